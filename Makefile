@@ -1,0 +1,29 @@
+# Entry points: `make run` and `make test` work on a fresh Debian 12 machine as root.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps configure build run test test-native test-backend clean bench cloud
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@$(BUILD_DIR)/src/app/lumaplan
+
+test: build
+	@bash scripts/run-tests.sh $(BUILD_DIR)
+
+bench: deps
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMAPLAN_BUILD_BENCH=ON -DLUMAPLAN_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@bash scripts/run-bench.sh build-bench
+
+clean:
+	@rm -rf $(BUILD_DIR) build-bench
