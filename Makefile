@@ -27,3 +27,6 @@ bench: deps
 
 clean:
 	@rm -rf $(BUILD_DIR) build-bench
+
+cloud: deps
+	@bash scripts/cloud-emulators.sh start
