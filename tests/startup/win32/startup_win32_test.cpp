@@ -7,8 +7,10 @@
 //   lumaplan-cli.exe --tool               a copy named like the command-line tool, beside a planner
 //
 // Prints "PASS <case>" or "FAIL <case>: <what>" per case; exits with the number of failed cases.
-#include <sddl.h>
+// clang-format off
 #include <windows.h>
+#include <sddl.h>  // needs windows.h first
+// clang-format on
 
 #include <cstdint>
 #include <cstdio>
