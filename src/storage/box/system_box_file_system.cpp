@@ -1,0 +1,161 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "storage/box/box_error.h"
+#include "storage/box/box_file_system.h"
+
+namespace lumaplan {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::string& path, int error = errno) {
+    throw BoxError(what + " " + path + ": " + std::strerror(error));
+}
+
+class PosixFile final : public BoxFile {
+public:
+    PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~PosixFile() override { ::close(m_fd); }
+
+    std::uint64_t size() override {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            fail("Cannot stat", m_path);
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("Cannot read", m_path);
+            }
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        std::size_t done = 0;
+        // One pwrite; the loop only continues a write the kernel cut short (a signal, a full pipe).
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("Cannot write", m_path);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void truncate(std::uint64_t size) override {
+        if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+            fail("Cannot truncate", m_path);
+    }
+
+    void sync() override {
+        if (::fsync(m_fd) != 0)
+            fail("Cannot sync", m_path);
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
+class PosixLock final : public BoxFileLock {
+public:
+    explicit PosixLock(int fd) : m_fd(fd) {}
+    ~PosixLock() override {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
+class PosixFileSystem final : public BoxFileSystem {
+public:
+    bool exists(const std::string& path) override {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    void createDirectories(const std::string& path) override {
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (error)
+            throw BoxError("Cannot create folder " + path + ": " + error.message());
+    }
+
+    void remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            fail("Cannot delete", path);
+    }
+
+    void rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            fail("Cannot rename " + from + " to", to);
+    }
+
+    std::unique_ptr<BoxFile> open(const std::string& path, bool create, bool truncate) override {
+        int flags = O_RDWR | O_CLOEXEC;
+        if (create)
+            flags |= O_CREAT;
+        if (truncate)
+            flags |= O_TRUNC;
+        const int fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0)
+            fail("Cannot open", path);
+        return std::make_unique<PosixFile>(fd, path);
+    }
+
+    std::unique_ptr<BoxFileLock> tryLock(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            fail("Cannot open", path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return nullptr;
+            fail("Cannot lock", path, error);
+        }
+        return std::make_unique<PosixLock>(fd);
+    }
+
+    void syncDirectory(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            fail("Cannot open", path);
+        const int result = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        if (result != 0)
+            fail("Cannot sync", path, error);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<BoxFileSystem> systemBoxFileSystem() {
+    static const auto fileSystem = std::make_shared<PosixFileSystem>();
+    return fileSystem;
+}
+
+}  // namespace lumaplan
