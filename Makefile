@@ -15,7 +15,10 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@$(BUILD_DIR)/src/app/lumaplan
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: starting the planner on a virtual one (Xvfb)."; \
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/src/app/lumaplan; \
+	else $(BUILD_DIR)/src/app/lumaplan; fi
 
 test: build
 	@bash scripts/run-tests.sh $(BUILD_DIR)

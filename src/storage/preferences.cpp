@@ -1,0 +1,301 @@
+#include "storage/preferences.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "storage/app_folders.h"
+
+namespace lumaplan {
+
+namespace fs = std::filesystem;
+
+struct Preferences::FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+
+    static FileStamp of(const fs::path& file) {
+        FileStamp stamp;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0) {
+            stamp.exists = true;
+            stamp.device = st.st_dev;
+            stamp.inode = st.st_ino;
+            stamp.size = st.st_size;
+            stamp.modified = st.st_mtim;
+        }
+        return stamp;
+    }
+
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+namespace {
+
+std::string systemError(const std::string& what, const fs::path& path) {
+    return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// Holds an exclusive lock on "<file>.lock" for its lifetime. The lock file is never replaced, so the
+// lock stays meaningful while the preferences file itself is swapped by rename.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& file) {
+        const fs::path lockPath = fs::path(file.string() + ".lock");
+        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) throw LumaplanError(systemError("Cannot open lock file", lockPath));
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const std::string message = systemError("Cannot lock", lockPath);
+                ::close(m_fd);
+                throw LumaplanError(message);
+            }
+        }
+    }
+    ~FileLock() {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+struct ReadResult {
+    bool exists = false;
+    bool valid = false;  // a JSON object
+    nlohmann::json values = nlohmann::json::object();
+};
+
+ReadResult readFile(const fs::path& file) {
+    ReadResult result;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return result;
+    result.exists = true;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        result.valid = true;  // an empty file holds no keys and nothing worth keeping
+        return result;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+        result.valid = true;
+        result.values = std::move(parsed);
+    }
+    return result;
+}
+
+void writeAll(int fd, const std::string& data, const fs::path& path) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw LumaplanError(systemError("Cannot write", path));
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// Temporary file in the same folder, synced, renamed over the target, folder synced.
+void replaceFileAtomically(const fs::path& file, const std::string& data) {
+    fs::path tmp = file;
+    tmp += ".tmp." + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw LumaplanError(systemError("Cannot create", tmp));
+    try {
+        writeAll(fd, data, tmp);
+        if (::fsync(fd) != 0) throw LumaplanError(systemError("Cannot sync", tmp));
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    ::close(fd);
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        const std::string message = systemError("Cannot replace", file);
+        ::unlink(tmp.c_str());
+        throw LumaplanError(message);
+    }
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+const char* typeName(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::boolean: return "bool";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "int";
+        case nlohmann::json::value_t::number_float: return "double";
+        case nlohmann::json::value_t::string: return "String";
+        case nlohmann::json::value_t::array: return "List<String>";
+        default: return value.type_name();
+    }
+}
+
+[[noreturn]] void typeMismatch(const std::string& key, const nlohmann::json& value, const char* wanted) {
+    throw PreferenceTypeError(std::string("type '") + typeName(value) + "' is not a subtype of type '" + wanted +
+                              "' (key " + key + ")");
+}
+
+std::unique_ptr<Preferences> g_instance;
+
+}  // namespace
+
+Preferences::Preferences(fs::path file) : m_file(std::move(file)), m_stamp(std::make_unique<FileStamp>()) { reload(); }
+
+Preferences::~Preferences() = default;
+
+Preferences& Preferences::instance() {
+    if (!g_instance) g_instance = std::make_unique<Preferences>(AppFolders::preferencesFile());
+    return *g_instance;
+}
+
+void Preferences::resetInstance() { g_instance.reset(); }
+
+void Preferences::reload() {
+    *m_stamp = FileStamp::of(m_file);
+    ReadResult read = readFile(m_file);
+    if (read.exists && !read.valid) logLine("[Preferences] Unreadable preferences file: " + m_file.string());
+    m_values = std::move(read.values);
+}
+
+void Preferences::refreshIfChanged() {
+    if (!(FileStamp::of(m_file) == *m_stamp)) reload();
+}
+
+const nlohmann::json* Preferences::find(const std::string& key) {
+    refreshIfChanged();
+    const auto it = m_values.find(key);
+    return it == m_values.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::optional<bool> Preferences::getBool(const std::string& key) {
+    const nlohmann::json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) typeMismatch(key, *v, "bool");
+    return v->get<bool>();
+}
+
+std::optional<std::int64_t> Preferences::getInt(const std::string& key) {
+    const nlohmann::json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer()) typeMismatch(key, *v, "int");
+    return v->get<std::int64_t>();
+}
+
+std::optional<double> Preferences::getDouble(const std::string& key) {
+    const nlohmann::json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_float()) typeMismatch(key, *v, "double");
+    return v->get<double>();
+}
+
+std::optional<std::string> Preferences::getString(const std::string& key) {
+    const nlohmann::json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) typeMismatch(key, *v, "String");
+    return v->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> Preferences::getStringList(const std::string& key) {
+    const nlohmann::json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) typeMismatch(key, *v, "List<String>");
+    std::vector<std::string> list;
+    for (const auto& item : *v) {
+        if (!item.is_string()) typeMismatch(key, *v, "List<String>");
+        list.push_back(item.get<std::string>());
+    }
+    return list;
+}
+
+bool Preferences::containsKey(const std::string& key) { return find(key) != nullptr; }
+
+std::vector<std::string> Preferences::getKeys() {
+    refreshIfChanged();
+    std::vector<std::string> keys;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        if (!it.value().is_null()) keys.push_back(it.key());
+    }
+    return keys;
+}
+
+void Preferences::setBool(const std::string& key, bool value) {
+    const nlohmann::json v = value;
+    write(key, &v);
+}
+
+void Preferences::setInt(const std::string& key, std::int64_t value) {
+    const nlohmann::json v = value;
+    write(key, &v);
+}
+
+void Preferences::setDouble(const std::string& key, double value) {
+    const nlohmann::json v = value;
+    write(key, &v);
+}
+
+void Preferences::setString(const std::string& key, const std::string& value) {
+    const nlohmann::json v = value;
+    write(key, &v);
+}
+
+void Preferences::setStringList(const std::string& key, const std::vector<std::string>& value) {
+    const nlohmann::json v = value;
+    write(key, &v);
+}
+
+void Preferences::remove(const std::string& key) { write(key, nullptr); }
+
+void Preferences::write(const std::string& key, const nlohmann::json* value) {
+    if (m_file.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(m_file.parent_path(), ec);
+    }
+    FileLock lock(m_file);
+    ReadResult current = readFile(m_file);
+    if (current.exists && !current.valid) {
+        // Keep what cannot be read rather than overwrite it.
+        const fs::path backup =
+            fs::path(m_file.string() + ".corrupted." + std::to_string(defaultClock().nowMilliseconds()));
+        std::error_code ec;
+        fs::copy_file(m_file, backup, fs::copy_options::skip_existing, ec);
+        logLine("[Preferences] Replaced an unreadable preferences file; kept a copy at " + backup.string());
+    }
+    nlohmann::json values = std::move(current.values);
+    if (value) {
+        values[key] = *value;
+    } else {
+        values.erase(key);
+    }
+    replaceFileAtomically(m_file, values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    m_values = std::move(values);
+    *m_stamp = FileStamp::of(m_file);
+}
+
+}  // namespace lumaplan

@@ -1,0 +1,127 @@
+#include "storage/storage_preparation.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "storage/preferences.h"
+
+namespace lumaplan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isBoxFile(const fs::path& path) {
+    return endsWith(lowerCased(path.string()), StoragePreparation::kBoxFileExtension);
+}
+
+// The last part of a path, split at both separators: names written on one platform may be read on
+// the other.
+std::string lastPathPart(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+constexpr std::array<const char*, 7> kJsonKeys = {"calendar_memos",    "todos",           "today_todos",
+                                                  "todoQuestConfig",   "todoQuestProgress", "weeklyQuests",
+                                                  "weeklyQuestProgress"};
+
+}  // namespace
+
+void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferencesFile) {
+    try {
+        std::error_code ec;
+        if (!fs::exists(preferencesFile, ec)) return;
+        std::ifstream in(preferencesFile, std::ios::binary);
+        if (!in) return;
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        in.close();
+        const std::string text = buffer.str();
+        if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
+        if (nlohmann::json::accept(text)) return;
+
+        const fs::path backup =
+            fs::path(preferencesFile.string() + ".corrupted." + std::to_string(defaultClock().nowMilliseconds()));
+        if (!fs::exists(backup, ec)) fs::copy_file(preferencesFile, backup);
+        std::ofstream out(preferencesFile, std::ios::binary | std::ios::trunc);
+        out << "{}";
+        out.close();
+        if (!out) throw std::runtime_error("cannot rewrite " + preferencesFile.string());
+        logLine("[Startup] Preferences file was damaged; kept a copy at " + backup.string());
+    } catch (const std::exception& e) {
+        logLine(std::string("[Startup] Preferences repair failed: ") + e.what());
+    }
+}
+
+fs::path StoragePreparation::_prepareBoxDir(const fs::path& boxFolder, const std::optional<fs::path>& documents) {
+    fs::create_directories(boxFolder);
+    _migrateBoxesFromDocumentsIfNeeded(boxFolder, documents);
+    return boxFolder;
+}
+
+void StoragePreparation::_migrateBoxesFromDocumentsIfNeeded(const fs::path& boxFolder,
+                                                            const std::optional<fs::path>& documents) {
+    try {
+        for (const auto& entry : fs::directory_iterator(boxFolder)) {
+            if (isBoxFile(entry.path())) return;
+        }
+        if (!documents) return;
+        std::error_code ec;
+        if (!fs::is_directory(*documents, ec)) return;
+
+        for (const auto& entry : fs::directory_iterator(*documents)) {
+            std::error_code typeError;
+            if (!entry.is_regular_file(typeError) || !isBoxFile(entry.path())) continue;
+            const fs::path target = boxFolder / lastPathPart(entry.path().string());
+            if (fs::exists(target, ec)) continue;
+            fs::copy_file(entry.path(), target);
+            logLine("[Startup] Copied box file " + entry.path().string() + " to " + target.string());
+        }
+    } catch (const std::exception& e) {
+        logLine(std::string("[Startup] Box migration stopped: ") + e.what());
+    }
+}
+
+bool StoragePreparation::holdsJsonText(const std::string& key) {
+    for (const char* base : kJsonKeys) {
+        if (key == base || key.rfind(std::string(base) + "__", 0) == 0) return true;
+    }
+    return key.rfind("ui_prefs__", 0) == 0;
+}
+
+void StoragePreparation::_scrubCorruptedPrefs(Preferences& preferences) {
+    try {
+        for (const std::string& key : preferences.getKeys()) {
+            if (!holdsJsonText(key)) continue;
+            const std::optional<std::string> text = preferences.getString(key);
+            if (!text || text->empty()) continue;
+            if (nlohmann::json::accept(*text)) continue;
+            preferences.remove(key);
+            logLine("[Startup] Removed damaged preference " + key);
+        }
+    } catch (const std::exception& e) {
+        logLine(std::string("[Startup] Preference scrub stopped: ") + e.what());
+    }
+}
+
+}  // namespace lumaplan

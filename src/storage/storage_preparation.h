@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace lumaplan {
+
+class Preferences;
+
+// Repairs of local storage that run at start, before the first screen. A crash or an older version
+// may have left the preferences file or some of its values damaged, or the box files in the old
+// folder. Each step completes without error in every case: what it could do stays done, the rest is
+// left alone (and logged).
+class StoragePreparation {
+public:
+    // Before the preferences store first reads its file: a file that is not JSON (and not blank) is
+    // copied to "<file>.corrupted.<ms since epoch>" (unless that exists) and replaced by "{}".
+    static void _repairPreferencesFileIfNeeded(const std::filesystem::path& preferencesFile);
+
+    // Creates the box folder (with parents), then migrates box files into it. Returns its path.
+    static std::filesystem::path _prepareBoxDir(const std::filesystem::path& boxFolder,
+                                                const std::optional<std::filesystem::path>& documents);
+
+    // When the box folder holds no box file yet, copies every box file found directly in the
+    // Documents folder into it (never over an existing file; sources stay where they are).
+    static void _migrateBoxesFromDocumentsIfNeeded(const std::filesystem::path& boxFolder,
+                                                   const std::optional<std::filesystem::path>& documents);
+
+    // Removes JSON-valued keys (the memo, to-do and quest keys, their scoped forms and the interface
+    // preferences) whose text does not decode as JSON. A value that is not text ends the scrub there.
+    static void _scrubCorruptedPrefs(Preferences& preferences);
+
+    // Whether the scrub treats the key as JSON-valued.
+    static bool holdsJsonText(const std::string& key);
+
+    static constexpr const char* kBoxFileExtension = ".box";
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+namespace lumaplan {
+
+class Preferences;
+struct FrameRect;
+
+// Keeps the main window's frame in the preferences: once after the first frame is drawn, 300 ms
+// after the last move or resize, whenever the window is deactivated and when it closes.
+class WindowFrameKeeper final : public QObject {
+    Q_OBJECT
+
+public:
+    WindowFrameKeeper(QWidget* window, Preferences& preferences);
+
+    // The window's frame as stored: frame position and window size.
+    static FrameRect frameOf(const QWidget* window);
+    // Applies a frame computed by restoredFrame().
+    static void applyFrame(QWidget* window, const FrameRect& frame);
+
+    // Saves the current frame now.
+    void saveWindowSizeDirect();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    Preferences& m_preferences;
+    QTimer m_debounce;
+    bool m_firstFrameSeen = false;
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,121 @@
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "core/log.h"
+#include "storage/app_folders.h"
+#include "storage/preferences.h"
+#include "support/temp_dir.h"
+#include "ui/app/multi_window_app.h"
+
+namespace lumaplan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readText;
+using testing::writeText;
+
+// Each test gets a home of its own; the platform's standard folders follow HOME.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", home.path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        QCoreApplication::setApplicationName("lumaplan");
+        QCoreApplication::setOrganizationName(QString());
+        Preferences::resetInstance();
+        m_previousSink = setLogSink([this](std::string_view line) { log.emplace_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(m_previousSink);
+        Preferences::resetInstance();
+        setenv("HOME", m_oldHome.c_str(), 1);
+    }
+
+    fs::path support() const { return home / ".local/share/lumaplan"; }
+    fs::path preferencesFile() const { return support() / "preferences.json"; }
+
+    testing::TempDir home;
+    std::vector<std::string> log;
+
+private:
+    std::string m_oldHome;
+    LogSink m_previousSink;
+};
+
+TEST_F(StartUpTest, FirstStartMigratesBoxesAndRestoresACentredFrame) {
+    writeText(home / "Documents" / "weekly_todos_main__guest.box", "W");
+    StartUp startUp({});
+    ASSERT_TRUE(startUp.run());
+    EXPECT_EQ(readText(support() / "boxes" / "weekly_todos_main__guest.box"), "W");
+    QWidget* window = startUp.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Lumaplan");
+    EXPECT_EQ(window->minimumSize(), QSize(900, 600));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->width(), qRound(screen.width() * 0.7) < 900 ? 900 : qRound(screen.width() * 0.7));
+}
+
+TEST_F(StartUpTest, DamagedPreferencesAreBackedUpAndDamagedJsonValuesScrubbed) {
+    writeText(preferencesFile(), "{");
+    {
+        StartUp startUp({});
+        ASSERT_TRUE(startUp.run());
+    }
+    bool backedUp = false;
+    for (const auto& entry : fs::directory_iterator(support()))
+        backedUp |= entry.path().filename().string().rfind("preferences.json.corrupted.", 0) == 0;
+    EXPECT_TRUE(backedUp);
+    EXPECT_TRUE(nlohmann::json::accept(readText(preferencesFile())));
+
+    writeText(preferencesFile(), R"({"calendar_memos__guest":"{oops","calendar_memos__Ab9":"{}"})");
+    Preferences::resetInstance();
+    StartUp again({});
+    ASSERT_TRUE(again.run());
+    const auto stored = nlohmann::json::parse(readText(preferencesFile()));
+    EXPECT_FALSE(stored.contains("calendar_memos__guest"));
+    EXPECT_TRUE(stored.contains("calendar_memos__Ab9"));
+}
+
+TEST_F(StartUpTest, AFrameSavedOffScreenComesBackOnScreen) {
+    writeText(preferencesFile(),
+              R"({"window_left":-500.0,"window_top":-40.0,"window_width":700.0,"window_height":500.0})");
+    StartUp startUp({});
+    ASSERT_TRUE(startUp.run());
+    QWidget* window = startUp.window();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->pos(), screen.topLeft());
+    EXPECT_EQ(window->size(), QSize(1280, 900));
+}
+
+TEST_F(StartUpTest, ASecondWindowWithBadArgumentsStartsEmptyAndOpensNoBox) {
+    StartUp startUp({"multi_window", "2", "{not json"});
+    ASSERT_TRUE(startUp.run());
+    auto* window = qobject_cast<MultiWindowApp*>(startUp.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowArguments().isEmpty());
+    EXPECT_FALSE(fs::exists(support() / "boxes"));
+}
+
+TEST_F(StartUpTest, AFailingStepEndsTheSequenceWithAZoneReport) {
+    writeText(support() / "boxes", "a file where the box folder belongs");
+    StartUp startUp({});
+    EXPECT_FALSE(startUp.run());
+    EXPECT_EQ(startUp.window(), nullptr);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("UNCAUGHT (zone): ", 0), 0u) << log.back();
+}
+
+}  // namespace
+}  // namespace lumaplan

@@ -1,0 +1,129 @@
+#include "storage/storage_preparation.h"
+
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "storage/preferences.h"
+#include "support/temp_dir.h"
+
+namespace lumaplan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readText;
+using testing::TempDir;
+using testing::writeText;
+
+TEST(PreferencesRepair, OnlyTextThatIsNotJsonIsBackedUpAndReplaced) {
+    struct Case {
+        const char* before;
+        const char* after;
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {"{", "{}", true},
+        {"{\"a\":1} trailing", "{}", true},
+        {"  \n\t ", "  \n\t ", false},
+        {"{\"theme_mode\":\"dark\"}", "{\"theme_mode\":\"dark\"}", false},
+        {"[1,2]", "[1,2]", false},  // JSON, if not an object: left for the store, which reads it as empty
+    };
+    FakeClock clock(DateTime::fromMillisecondsSinceEpoch(1735689600000));
+    setDefaultClock(&clock);
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "preferences.json";
+        writeText(file, c.before);
+        StoragePreparation::_repairPreferencesFileIfNeeded(file);
+        EXPECT_EQ(readText(file), c.after) << c.before;
+        const fs::path backup = dir / "preferences.json.corrupted.1735689600000";
+        EXPECT_EQ(fs::exists(backup), c.backedUp) << c.before;
+        if (c.backedUp) {
+            EXPECT_EQ(readText(backup), c.before);
+        }
+    }
+    setDefaultClock(nullptr);
+}
+
+TEST(PreferencesRepair, AnExistingBackupIsNotOverwrittenAndAMissingFileIsFine) {
+    TempDir dir;
+    FakeClock clock(DateTime::fromMillisecondsSinceEpoch(5));
+    setDefaultClock(&clock);
+    writeText(dir / "preferences.json", "{");
+    writeText(dir / "preferences.json.corrupted.5", "older backup");
+    StoragePreparation::_repairPreferencesFileIfNeeded(dir / "preferences.json");
+    EXPECT_EQ(readText(dir / "preferences.json.corrupted.5"), "older backup");
+    EXPECT_EQ(readText(dir / "preferences.json"), "{}");
+    StoragePreparation::_repairPreferencesFileIfNeeded(dir / "absent.json");
+    EXPECT_FALSE(fs::exists(dir / "absent.json"));
+    setDefaultClock(nullptr);
+}
+
+class BoxMigrationTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path boxes = dir / "support" / "boxes";
+    fs::path documents = dir / "Documents";
+};
+
+TEST_F(BoxMigrationTest, FirstStartCopiesBoxFilesFromDocumentsAndLeavesTheSources) {
+    writeText(documents / "weekly_todos_main__guest.box", "W");
+    writeText(documents / "CUSTOMHOLIDAYS__GUEST.BOX", "H");
+    writeText(documents / "weekly_todos_main__guest.lock", "");
+    writeText(documents / "notes.txt", "x");
+    writeText(documents / "sub" / "nested.box", "N");
+    EXPECT_EQ(StoragePreparation::_prepareBoxDir(boxes, documents), boxes);
+    EXPECT_EQ(readText(boxes / "weekly_todos_main__guest.box"), "W");
+    EXPECT_EQ(readText(boxes / "CUSTOMHOLIDAYS__GUEST.BOX"), "H");
+    EXPECT_FALSE(fs::exists(boxes / "weekly_todos_main__guest.lock"));
+    EXPECT_FALSE(fs::exists(boxes / "notes.txt"));
+    EXPECT_FALSE(fs::exists(boxes / "nested.box"));
+    EXPECT_TRUE(fs::exists(documents / "weekly_todos_main__guest.box"));
+}
+
+TEST_F(BoxMigrationTest, ABoxFolderWithOneBoxFileGetsNothingMore) {
+    writeText(boxes / "existing.box", "E");
+    writeText(documents / "other.box", "O");
+    StoragePreparation::_prepareBoxDir(boxes, documents);
+    EXPECT_FALSE(fs::exists(boxes / "other.box"));
+}
+
+TEST_F(BoxMigrationTest, MissingOrUnlistableDocumentsAreSkipped) {
+    StoragePreparation::_prepareBoxDir(boxes, std::nullopt);
+    StoragePreparation::_prepareBoxDir(boxes, dir / "no-such-folder");
+    writeText(dir / "a-file", "not a folder");
+    StoragePreparation::_prepareBoxDir(boxes, dir / "a-file");
+    EXPECT_TRUE(fs::is_directory(boxes));
+    EXPECT_TRUE(fs::is_empty(boxes));
+}
+
+class ScrubTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    Preferences prefs{dir / "preferences.json"};
+};
+
+TEST_F(ScrubTest, RemovesOnlyDamagedJsonValuedKeys) {
+    prefs.setString("calendar_memos__guest", "{not json");
+    prefs.setString("calendar_memos__Ab9", "{\"2025-03-01\":[]}");
+    prefs.setString("todos", "[");
+    prefs.setString("ui_prefs__local", "");
+    prefs.setString("weeklyQuestProgress__x", "null");
+    prefs.setString("memo__guest", "{not json but not a JSON-valued key");
+    prefs.setString("todosx", "[");  // not the key nor its scoped form
+    StoragePreparation::_scrubCorruptedPrefs(prefs);
+    EXPECT_FALSE(prefs.containsKey("calendar_memos__guest"));
+    EXPECT_FALSE(prefs.containsKey("todos"));
+    for (const char* kept : {"calendar_memos__Ab9", "ui_prefs__local", "weeklyQuestProgress__x", "memo__guest", "todosx"})
+        EXPECT_TRUE(prefs.containsKey(kept)) << kept;
+    EXPECT_FALSE(Preferences(dir / "preferences.json").containsKey("todos"));  // gone from the file too
+}
+
+TEST_F(ScrubTest, AValueThatIsNotTextEndsTheScrub) {
+    prefs.setInt("todos", 3);  // keys are visited in order: "todos" before "weeklyQuests"
+    prefs.setString("weeklyQuests", "{");
+    StoragePreparation::_scrubCorruptedPrefs(prefs);
+    EXPECT_TRUE(prefs.containsKey("weeklyQuests"));
+}
+
+}  // namespace
+}  // namespace lumaplan
