@@ -1,14 +1,18 @@
 #include "app/start_up.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 
 #include "core/log.h"
 #include "storage/app_folders.h"
+#include "storage/local_change_notifier.h"
 #include "storage/preferences.h"
 #include "storage/storage_preparation.h"
 #include "ui/app/lumaplan_application.h"
@@ -54,6 +58,11 @@ void StartUp::runSteps() {
         showSecondWindow();
         return;
     }
+
+    // Change notices reach their listeners from the event loop, never inside the announcing call.
+    LocalChangeNotifier::instance().setDispatcher([](std::function<void()> task) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    });
 
     StoragePreparation::_repairPreferencesFileIfNeeded(AppFolders::preferencesFile());
 

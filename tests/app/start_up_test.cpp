@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "storage/app_folders.h"
+#include "storage/local_change_notifier.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/app/multi_window_app.h"
@@ -115,6 +116,23 @@ TEST_F(StartUpTest, AFailingStepEndsTheSequenceWithAZoneReport) {
     EXPECT_EQ(startUp.window(), nullptr);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("UNCAUGHT (zone): ", 0), 0u) << log.back();
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+TEST_F(StartUpTest, ChangeNoticesAreDeliveredFromTheEventLoop) {
+    StartUp startUp({});
+    ASSERT_TRUE(startUp.run());
+    std::vector<std::string> seen;
+    auto sub = LocalChangeNotifier::instance().stream([&](const std::string& t) { seen.push_back(t); });
+    LocalChangeNotifier::instance().notify("todos");
+    EXPECT_TRUE(seen.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<std::string>{"todos"});
 }
 
 }  // namespace
