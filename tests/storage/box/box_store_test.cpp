@@ -1,0 +1,376 @@
+#include "storage/box/box_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "box_test_support.h"
+#include "core/log.h"
+
+namespace lumaplan {
+namespace {
+
+using namespace testing_box;
+
+class BoxStoreTest : public ::testing::Test {
+protected:
+    BoxStoreTest() {
+        store.setCurrentFolder(folder.path().string());
+        m_previousSink = setLogSink([this](std::string_view line) { log.emplace_back(line); });
+    }
+    ~BoxStoreTest() override { setLogSink(std::move(m_previousSink)); }
+
+    std::filesystem::path boxFile(std::string_view name) const {
+        return folder / (std::string(name) + ".box");
+    }
+
+    TempFolder folder;
+    std::shared_ptr<FaultyFileSystem> fs = std::make_shared<FaultyFileSystem>();
+    BoxStore store{fs};
+    std::vector<std::string> log;
+
+private:
+    LogSink m_previousSink;
+};
+
+// U+1F600 (first UTF-16 unit D83D) sorts before U+FF5E in UTF-16, after it in UTF-8 bytes.
+const std::string kSmiley = "\xF0\x9F\x98\x80";
+const std::string kTilde = "\xEF\xBD\x9E";
+
+Bytes goldenBox() {
+    return concat({
+        frame(textKey("b"), ByteBuilder().tText("bee").bytes()),
+        frame(intKey(5), ByteBuilder().tInt(55).bytes()),
+        frame(textKey("5"), ByteBuilder().tBool(true).bytes()),
+        frame(intKey(0), ByteBuilder().tDate(1740789000000.0, true).bytes()),
+        frame(textKey(kTilde), ByteBuilder().tNull().bytes()),
+        frame(textKey(kSmiley), ByteBuilder().u8(6).u32(2).f64(1).f64(7).bytes()),
+        frame(textKey("gone"), ByteBuilder().tText("soon deleted").bytes()),
+        frame(intKey(0), ByteBuilder().tDate(1740789000000.0, false).bytes()),
+        frame(textKey("gone")),
+    });
+}
+
+TEST_F(BoxStoreTest, GoldenFileOpensInKeyOrderWithoutChange) {
+    const Bytes golden = goldenBox();
+    writeFile(boxFile("golden"), golden);
+
+    auto box = store.openBox("GoldEn");
+    EXPECT_EQ(box->name(), "golden");
+    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{0u, 5u, "5", "b", kSmiley, kTilde}));
+    EXPECT_EQ(box->get(5u), BoxValue(std::int64_t{55}));
+    EXPECT_EQ(box->get("5"), BoxValue(true));
+    EXPECT_EQ(box->get("b"), BoxValue("bee"));
+    EXPECT_EQ(box->get(kSmiley), BoxValue(BoxValue::IntList{1, 7}));
+    EXPECT_TRUE(box->containsKey(kTilde));
+    EXPECT_FALSE(box->containsKey("gone"));
+    EXPECT_EQ(box->get("gone", "default"), BoxValue("default"));
+    // The later frame of key 0 wins: the same instant, in local time now.
+    EXPECT_EQ(box->get(0u), BoxValue(DateTime::local(2025, 3, 1, 9, 30)));
+    EXPECT_FALSE(box->get(0u).get<DateTime>()->isUtc());
+    EXPECT_EQ(box->deletedEntries(), 2u);
+    EXPECT_EQ(readFile(boxFile("golden")), golden);
+
+    // add() continues after the highest integer key seen.
+    EXPECT_EQ(box->add("next"), 6u);
+    box->close();
+    EXPECT_EQ(store.openBox("golden")->get(6u), BoxValue("next"));
+}
+
+TEST_F(BoxStoreTest, WrittenBoxReadsBackAfterReopening) {
+    auto box = store.openBox("round");
+    box->put("date", DateTime::utc(2024, 2, 29, 23, 59, 59, 999));
+    box->putAll({{1u, BoxValue::Map{{"nested", BoxValue::List{std::int64_t{1}, nullptr, "x"}}}}, {2u, 2.25}});
+    box->deleteKey(2u);
+    box->close();
+    EXPECT_FALSE(store.isBoxOpen("round"));
+
+    auto again = store.openBox("round");
+    EXPECT_EQ(again->keys(), (std::vector<BoxKey>{1u, "date"}));
+    EXPECT_EQ(again->get("date"), BoxValue(DateTime::utc(2024, 2, 29, 23, 59, 59, 999)));
+    EXPECT_EQ(again->get(1u),
+              BoxValue(BoxValue::Map{{"nested", BoxValue::List{std::int64_t{1}, nullptr, "x"}}}));
+    EXPECT_EQ(again->deletedEntries(), 1u);
+}
+
+TEST_F(BoxStoreTest, DamagedTailIsCutOffAndWritingContinuesThere) {
+    const Bytes good = concat({frame(intKey(1), ByteBuilder().tText("one").bytes()),
+                               frame(intKey(2), ByteBuilder().tText("two").bytes())});
+    Bytes torn = frame(intKey(3), ByteBuilder().tText("three").bytes());
+    torn.resize(torn.size() - 3);
+    writeFile(boxFile("damaged"), concat({good, torn}));
+
+    auto box = store.openBox("damaged");
+    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{1u, 2u}));
+    EXPECT_EQ(readFile(boxFile("damaged")), good);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Recovering corrupted box.");
+    EXPECT_NE(log.back().find("from offset " + std::to_string(good.size())), std::string::npos) << log.back();
+
+    box->put(3u, "three again");
+    box->close();
+    EXPECT_EQ(store.openBox("damaged")->get(3u), BoxValue("three again"));
+}
+
+TEST_F(BoxStoreTest, ChecksumValidFrameOfUnknownTypeFailsTheOpeningAndLeavesTheFile) {
+    const Bytes bytes =
+        concat({frame(intKey(1), ByteBuilder().tText("one").bytes()), frame(intKey(2), {45, 1, 2}),
+                frame(intKey(3), ByteBuilder().tText("three").bytes())});
+    writeFile(boxFile("unknown"), bytes);
+    try {
+        store.openBox("unknown");
+        ADD_FAILURE() << "opened";
+    } catch (const BoxError& error) {
+        EXPECT_STREQ(error.what(), "Cannot read, unknown typeId: 45. Did you forget to register an adapter?");
+    }
+    EXPECT_FALSE(store.isBoxOpen("unknown"));
+    EXPECT_EQ(readFile(boxFile("unknown")), bytes);
+    EXPECT_NE(systemBoxFileSystem()->tryLock((folder / "unknown.lock").string()), nullptr)
+        << "lock left held";
+}
+
+TEST_F(BoxStoreTest, RepeatedPutsCompactWhenDeadFramesPassTheRule) {
+    auto box = store.openBox("hot");
+    box->put("k", 0);
+    const auto oneFrame = std::filesystem::file_size(boxFile("hot"));
+    for (int i = 1; i <= 60; ++i)
+        box->put("k", i);
+    EXPECT_EQ(box->deletedEntries(), 60u);
+    EXPECT_EQ(std::filesystem::file_size(boxFile("hot")), 61 * oneFrame);
+
+    const int syncsBefore = fs->directorySyncs;
+    box->put("k", 61);  // 61 dead frames: more than 60, and 61 / 1 > 0.15
+    EXPECT_EQ(box->deletedEntries(), 0u);
+    EXPECT_EQ(std::filesystem::file_size(boxFile("hot")), oneFrame);
+    EXPECT_EQ(fs->directorySyncs, syncsBefore + 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "hot.boxc"));
+
+    for (int i = 62; i < 100; ++i)
+        box->put("k", i);
+    EXPECT_EQ(box->deletedEntries(), 38u);
+    box->close();
+    auto again = store.openBox("hot");
+    EXPECT_EQ(again->get("k"), BoxValue(99));
+    EXPECT_EQ(again->deletedEntries(), 38u);
+}
+
+TEST_F(BoxStoreTest, CompactionKeepsEveryLiveFrameAndItsPlace) {
+    auto box = store.openBox("mixed");
+    std::vector<std::pair<BoxKey, BoxValue>> batch;
+    for (std::uint32_t i = 0; i < 400; ++i)
+        batch.emplace_back(i, "value " + std::to_string(i));
+    box->putAll(batch);
+    // Every second key overwritten: 200 dead of 400 live compacts during the loop, more remain dead.
+    for (std::uint32_t i = 0; i < 400; i += 2)
+        box->put(i, std::string(i % 7 * 30, 'x'));
+    box->deleteAll({1u, 3u, 5u});
+    box->put("after", true);
+    box->compact();
+    EXPECT_EQ(box->deletedEntries(), 0u);
+
+    std::uint64_t expectedOffset = 0;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> places;
+    for (const auto& [key, entry] : box->entries())
+        places.emplace_back(entry.offset, entry.length);
+    std::sort(places.begin(), places.end());
+    for (const auto& [offset, length] : places) {
+        EXPECT_EQ(offset, expectedOffset);
+        expectedOffset += length;
+    }
+    EXPECT_EQ(std::filesystem::file_size(boxFile("mixed")), expectedOffset);
+
+    box->close();
+    auto again = store.openBox("mixed");
+    EXPECT_EQ(again->length(), 398u);
+    EXPECT_EQ(again->deletedEntries(), 0u);
+    EXPECT_EQ(again->get(4u), BoxValue(std::string(4 % 7 * 30, 'x')));
+    EXPECT_EQ(again->get(7u), BoxValue("value 7"));
+    EXPECT_FALSE(again->containsKey(3u));
+}
+
+TEST_F(BoxStoreTest, InterruptedCompactionIsSettledOnTheNextOpening) {
+    const Bytes whole = frame(intKey(1), ByteBuilder().tText("whole").bytes());
+    const Bytes copy = frame(intKey(1), ByteBuilder().tText("copy").bytes());
+
+    // Cut before the rename: the box file is whole, the partial copy goes.
+    writeFile(boxFile("before"), whole);
+    writeFile(folder / "before.boxc", Bytes(copy.begin(), copy.begin() + 5));
+    EXPECT_EQ(store.openBox("before")->get(1u), BoxValue("whole"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "before.boxc"));
+
+    // Only the compaction file left: it is the finished copy.
+    writeFile(folder / "after.boxc", copy);
+    EXPECT_TRUE(store.boxExists("after"));
+    EXPECT_EQ(store.openBox("after")->get(1u), BoxValue("copy"));
+    EXPECT_EQ(log.front(), "Restoring compacted file.");
+    EXPECT_FALSE(std::filesystem::exists(folder / "after.boxc"));
+    EXPECT_EQ(readFile(boxFile("after")), copy);
+}
+
+TEST_F(BoxStoreTest, FailedCompactionLeavesTheBoxFileAsItWas) {
+    auto box = store.openBox("stuck");
+    box->put(1u, "a");
+    box->put(1u, "b");
+    const Bytes before = readFile(boxFile("stuck"));
+    fs->failRename = true;
+    EXPECT_THROW(box->compact(), BoxError);
+    EXPECT_EQ(readFile(boxFile("stuck")), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "stuck.boxc"));
+    fs->failRename = false;
+    box->put(2u, "c");
+    box->close();
+    auto again = store.openBox("stuck");
+    EXPECT_EQ(again->get(1u), BoxValue("b"));
+    EXPECT_EQ(again->get(2u), BoxValue("c"));
+}
+
+TEST_F(BoxStoreTest, LockKeepsOtherProcessesOut) {
+    const std::string lockPath = (folder / "locked.lock").string();
+    auto box = store.openBox("locked");
+    EXPECT_EQ(systemBoxFileSystem()->tryLock(lockPath), nullptr);
+
+    BoxStore other;
+    other.setCurrentFolder(folder.path().string());
+    EXPECT_THROW(other.openBox("locked"), BoxError);
+    box->close();
+    EXPECT_NE(systemBoxFileSystem()->tryLock(lockPath), nullptr);
+
+    // While someone else holds the lock, an opening touches nothing, not even a compaction file.
+    writeFile(folder / "locked.boxc", {1, 2, 3});
+    auto held = systemBoxFileSystem()->tryLock(lockPath);
+    EXPECT_THROW(store.openBox("locked"), BoxError);
+    EXPECT_TRUE(std::filesystem::exists(folder / "locked.boxc"));
+    EXPECT_THROW(store.deleteBoxFromDisk("locked"), BoxError);
+}
+
+TEST_F(BoxStoreTest, FailedPutLeavesTheBoxAndTheFileAsTheyWere) {
+    auto box = store.openBox("careful");
+    box->put("k", "old");
+    box->put(9u, "nine");
+    const Bytes before = readFile(boxFile("careful"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {"text key over 255 bytes",
+         [&] {
+             box->putAll({{"k", "new"}, {std::string(256, 'x'), 1}});
+         }},
+        {"record without adapter",
+         [&] {
+             box->putAll({{"k", "new"}, {10u, BoxValue::record(42)}});
+         }},
+        {"write fails after part of the bytes",
+         [&] {
+             fs->failNextWrite = true;
+             fs->partialBytes = 7;
+             box->putAll({{"k", "new"}, {10u, "ten"}});
+         }},
+        {"deletion write fails",
+         [&] {
+             fs->failNextWrite = true;
+             fs->partialBytes = 3;
+             box->deleteKey("k");
+         }},
+        {"add write fails",
+         [&] {
+             fs->failNextWrite = true;
+             box->add("x");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.write(), BoxError);
+        EXPECT_EQ(box->get("k"), BoxValue("old"));
+        EXPECT_FALSE(box->containsKey(10u));
+        EXPECT_EQ(box->length(), 2u);
+        EXPECT_EQ(box->deletedEntries(), 0u);
+        EXPECT_EQ(readFile(boxFile("careful")), before);
+    }
+    EXPECT_EQ(box->add("ten"), 10u);
+    box->close();
+    auto again = store.openBox("careful");
+    EXPECT_EQ(again->get("k"), BoxValue("old"));
+    EXPECT_EQ(again->get(10u), BoxValue("ten"));
+}
+
+TEST_F(BoxStoreTest, AppendsUseOneWriteAndNothingForAbsentKeys) {
+    auto box = store.openBox("writes");
+    int writes = fs->writes;
+    box->putAll({{1u, 1}, {2u, 2}, {3u, 3}});
+    EXPECT_EQ(fs->writes, writes + 1);
+    const Bytes before = readFile(boxFile("writes"));
+
+    writes = fs->writes;
+    box->deleteAll({7u, "absent"});
+    box->deleteKey(8u);
+    EXPECT_EQ(fs->writes, writes);
+    EXPECT_EQ(readFile(boxFile("writes")), before);
+
+    box->deleteAll({1u, 2u, 1u, 99u});
+    EXPECT_EQ(fs->writes, writes + 1);
+    EXPECT_EQ(readFile(boxFile("writes")).size(), before.size() + 2 * 13);
+    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{3u}));
+    EXPECT_EQ(box->deletedEntries(), 2u);
+}
+
+TEST_F(BoxStoreTest, BytesReachTheDiskOnFlushAndClose) {
+    auto box = store.openBox("durable");
+    const int syncs = fs->syncs;
+    box->put(1u, "a");
+    EXPECT_EQ(fs->syncs, syncs) << "a put reaches the system, not the disk";
+    store.flush();
+    EXPECT_EQ(fs->syncs, syncs + 1);
+    box->flush();
+    EXPECT_EQ(fs->syncs, syncs + 1) << "nothing new to sync";
+    box->put(2u, "b");
+    box->close();
+    EXPECT_EQ(fs->syncs, syncs + 2);
+    EXPECT_THROW(box->put(3u, "c"), BoxError);
+    EXPECT_THROW(box->get(1u), BoxError);
+}
+
+TEST_F(BoxStoreTest, ClearEmptiesTheBoxAndItsFile) {
+    auto box = store.openBox("cleared");
+    box->putAll({{1u, 1}, {"t", 2}});
+    box->clear();
+    EXPECT_EQ(box->length(), 0u);
+    EXPECT_EQ(std::filesystem::file_size(boxFile("cleared")), 0u);
+    EXPECT_EQ(box->add("first"), 0u);
+    box->close();
+    EXPECT_EQ(store.openBox("cleared")->keys(), (std::vector<BoxKey>{0u}));
+}
+
+TEST_F(BoxStoreTest, NamesFoldersAndDeletion) {
+    auto first = store.openBox("Weekly_Todos_Main__Ab9");
+    EXPECT_EQ(store.openBox("weekly_todos_main__ab9"), first);
+    EXPECT_TRUE(std::filesystem::exists(boxFile("weekly_todos_main__ab9")));
+
+    // A box stays in the folder where it was opened; new boxes go to the new folder.
+    TempFolder documents;
+    store.setCurrentFolder(documents.path().string());
+    first->put(1u, "stays");
+    auto second = store.openBox("recurring_events__guest");
+    EXPECT_TRUE(std::filesystem::exists(documents / "recurring_events__guest.box"));
+    EXPECT_GT(std::filesystem::file_size(boxFile("weekly_todos_main__ab9")), 0u);
+
+    second->deleteFromDisk();
+    EXPECT_FALSE(store.isBoxOpen("recurring_events__guest"));
+    EXPECT_FALSE(store.boxExists("recurring_events__guest"));
+
+    // A closed box is deleted with a compaction file it left behind, so it cannot come back.
+    writeFile(documents / "old.box", frame(intKey(1), ByteBuilder().tText("x").bytes()));
+    writeFile(documents / "old.boxc", frame(intKey(1), ByteBuilder().tText("x").bytes()));
+    EXPECT_TRUE(store.boxExists("OLD"));
+    store.deleteBoxFromDisk("OLD");
+    EXPECT_FALSE(store.boxExists("old"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "old.boxc"));
+
+    EXPECT_THROW(store.openBox("../escape"), BoxError);
+}
+
+}  // namespace
+}  // namespace lumaplan
