@@ -1,0 +1,80 @@
+// lumaplan-cli: scripting and support access to the planner's local data.
+//
+//   lumaplan-cli [--verbose] <command> [arguments…]
+//
+// Every command prints its answer as JSON on standard output; a failure is one line on standard error
+// and a non-zero exit status (1: the command failed, 2: the command line was wrong). The folders are
+// the planner's own (application name "lumaplan", no organization).
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QStringList>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/cli_output.h"
+#include "cli/startup_command.h"
+#include "storage/app_folders.h"
+
+namespace {
+
+using lumaplan::cli::kExitOk;
+using lumaplan::cli::kExitUsage;
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    int (*run)(const QStringList& arguments);
+};
+
+// One entry per top-level command.
+const Command kCommands[] = {
+    {"startup", "startup status|on|off   start the planner with the user's session: {\"enabled\": bool}",
+     lumaplan::cli::runStartupCommand},
+};
+
+std::string usage() {
+    std::string text = "usage: lumaplan-cli [--verbose] <command> [arguments]\n\ncommands:\n";
+    for (const Command& command : kCommands)
+        text += std::string("  ") + command.synopsis + "\n";
+    text += "  help                    this text\n";
+    return text;
+}
+
+void useThePlannersFolders() {
+    QCoreApplication::setApplicationName("lumaplan");
+    QCoreApplication::setOrganizationName("");
+    lumaplan::AppFolders::setApplicationSupport(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    lumaplan::AppFolders::setDocuments(
+        documents.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(documents.toStdString())));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    useThePlannersFolders();
+
+    QStringList arguments = app.arguments().mid(1);
+    const bool verbose = !arguments.isEmpty() && arguments.front() == "--verbose";
+    if (verbose)
+        arguments.removeFirst();
+    lumaplan::cli::captureLog(verbose);
+
+    if (arguments.isEmpty())
+        return lumaplan::cli::fail("no command given (try: lumaplan-cli help)", kExitUsage);
+    const QString name = arguments.takeFirst();
+    if (name == "help" || name == "--help" || name == "-h") {
+        std::fputs(usage().c_str(), stdout);
+        return kExitOk;
+    }
+    for (const Command& command : kCommands) {
+        if (name == command.name)
+            return command.run(arguments);
+    }
+    return lumaplan::cli::fail("unknown command '" + name.toStdString() + "' (try: lumaplan-cli help)",
+                               kExitUsage);
+}
