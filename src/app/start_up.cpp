@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/log.h"
+#include "desktop/startup_service_impl.h"
 #include "storage/app_folders.h"
 #include "storage/local_change_notifier.h"
 #include "storage/preferences.h"
@@ -53,6 +54,7 @@ void StartUp::runSteps() {
     initAppFolders();
 
     // Start with the system: initialised in both kinds of window.
+    StartupServiceImpl::init();
 
     if (MultiWindowApp::isSecondWindow(m_arguments)) {
         showSecondWindow();
