@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/quests/tier_meta.h"
+#include "core/quests/todo_quest_progress.h"
+#include "core/quests/weekly_quest.h"
+#include "core/quests/weekly_quest_progress.h"
+
+namespace lumaplan {
+
+// The quest rules, as pure functions: keys of days and weeks, the XP rule and its consistency rule,
+// and the tier table. The quest state holder and the sync both compute totals through these, so a
+// device never disagrees with itself.
+//
+// Week keys: a week runs Sunday to Saturday and is keyed by its Sunday's date key; keys compare as
+// text (for four-digit years that is calendar order). All days are local calendar days.
+//
+// XP: a weekly progress record is worth n XP while its n distinct done days are below its target and
+// 7 XP once they reach it (a target-3 quest: 1, 2, then 7); a deleted record is worth 0. The target
+// is clamped to 1..7 first, n is capped at the target.
+class TodoQuestEngine {
+public:
+    static constexpr std::int64_t kMaxXp = 1073741824;  // 2^30
+
+    // Date key of the value's local calendar date.
+    static std::string dateKey(const DateTime& value);
+    // Local midnight of the date the text names (a date or a date-time; only the date counts).
+    static std::optional<DateTime> tryParseDateKey(std::string_view text);
+    // The Sunday that starts the value's week (Sunday maps to itself, Saturday six days back).
+    static std::string weekKey(const DateTime& value);
+    // Seven days after weekKey.
+    static std::string nextWeekKey(const DateTime& value);
+    // "white_2" → "white"; a key without "_" or beginning with it is returned whole.
+    static std::string tierImageKeyForTierKey(std::string_view tierKey);
+    // The first tier whose nextXp is above xp; the last tier when none is.
+    static TierMeta _tierMetaForXpOnly(std::int64_t xp);
+    static std::span<const TierMeta> tierTable();
+
+    // Whether a quest counts in week `weekKey`: not deleted, active from that week or earlier, and
+    // not deleted from that week or earlier.
+    static bool isActiveInWeek(const WeeklyQuest& quest, std::string_view weekKey);
+
+    static std::int64_t clampTarget(std::int64_t target);
+    static std::int64_t clampXp(std::int64_t xp);
+
+    // The XP rule for one record, and the weekly part of XP over a list.
+    static std::int64_t weeklyXpOf(const WeeklyQuestProgress& progress);
+    static std::int64_t weeklyXpOf(const std::vector<WeeklyQuestProgress>& records);
+
+    // The consistency rule. With W = weeklyXp and base = baseXp, or xp − W clamped to 0..2^30 when
+    // baseXp is absent, the record is consistent when baseXp = base, weeklyQuestEarnedXp = W and
+    // xp = base + W. Gives nothing for a consistent record; otherwise the rewritten record with those
+    // three values and updatedAt = now in UTC.
+    static std::optional<TodoQuestProgress> withConsistentXp(const TodoQuestProgress& record,
+                                                             std::int64_t weeklyXp, const DateTime& now);
+};
+
+}  // namespace lumaplan
