@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "storage/box/box_format.h"
 #include "storage/preferences.h"
 
 namespace lumaplan {
@@ -31,7 +32,7 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }
 
 bool isBoxFile(const fs::path& path) {
-    return endsWith(lowerCased(path.string()), StoragePreparation::kBoxFileExtension);
+    return endsWith(lowerCased(path.string()), box::kBoxFileExtension);
 }
 
 // The last part of a path, split at both separators: names written on one platform may be read on

@@ -32,8 +32,6 @@ public:
 
     // Whether the scrub treats the key as JSON-valued.
     static bool holdsJsonText(const std::string& key);
-
-    static constexpr const char* kBoxFileExtension = ".box";
 };
 
 }  // namespace lumaplan
