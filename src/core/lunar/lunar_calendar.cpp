@@ -125,17 +125,15 @@ std::vector<LunarDate> LunarCalendar::fromSolarMonth(int year, int month) {
     DangiCalendar& dangi = DangiCalendar::instance();
     std::lock_guard lock(dangi.mutex());
     icu::Calendar& cal = dangi.calendar();
-    // Convert the first day of each lunar month that the solar month touches and count on from it:
-    // within one lunar month the day number just grows by one.
+    // Every lunar month has at least 29 days, so from one converted day the days up to lunar day 29
+    // follow by counting; the day after that is converted again (day 30, or the next month's first).
+    // Two to four conversions fill a solar month; asking ICU for the month's length costs more.
     int day = 1;
     while (day <= length) {
-        const Reading reading = readAt(cal, year, month, day, true);
-        if (reading.monthLength < reading.date.day)
-            throw LunarConversionError("ICU month length");
-        const int run = std::min(length - day + 1, reading.monthLength - reading.date.day + 1);
-        for (int k = 0; k < run; ++k) {
-            days.push_back({reading.date.year, reading.date.month, reading.date.day + k});
-        }
+        const LunarDate first = readAt(cal, year, month, day, false).date;
+        const int run = std::min(length - day + 1, std::max(1, 29 - first.day + 1));
+        for (int k = 0; k < run; ++k)
+            days.push_back({first.year, first.month, first.day + k});
         day += run;
     }
     return days;

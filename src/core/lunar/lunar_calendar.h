@@ -15,7 +15,7 @@ namespace lumaplan {
 // - ICU accepts a leap month that the year does not have and silently moves the date to the ordinary
 //   month of that number; toSolar reads the fields back and refuses such dates.
 // - A conversion costs tens of microseconds. Per-day lookups over a calendar page go through
-//   LunarMonthCache, which fills a whole solar month from two or three conversions.
+//   LunarMonthCache, which fills a whole solar month from two to four conversions.
 //
 // Thread safety: every function may be called from any thread; calls are serialized on one ICU
 // calendar. Errors are thrown as LunarConversionError, never as crashes.

@@ -1,5 +1,6 @@
 #include "core/text/code_unit_order.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace lumaplan {
@@ -50,8 +51,26 @@ std::uint64_t sortKey(std::uint32_t cp) {
 }  // namespace
 
 int compareCodeUnits(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Everything before the first differing byte is shared. Titles mostly differ in ASCII, where byte
+    // order is the answer; otherwise decode from the start of the character holding that byte.
+    std::size_t i =
+        static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    if (i == a.size() && i == b.size())
+        return 0;
+    if (i < a.size() && i < b.size()) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80)
+            return x < y ? -1 : 1;
+    }
+    // Back to a byte before i that no earlier character can have swallowed: one that is not a
+    // continuation byte (or the start). Both texts are the same up to i, so it is a boundary in both.
+    while (i > 0) {
+        --i;
+        if ((static_cast<unsigned char>(a[i]) & 0xC0) != 0x80)
+            break;
+    }
+    std::size_t j = i;
     while (i < a.size() && j < b.size()) {
         const std::uint64_t x = sortKey(nextCodePoint(a, i));
         const std::uint64_t y = sortKey(nextCodePoint(b, j));

@@ -69,10 +69,10 @@ TEST(LunarCalendarTest, MonthLengthsAreThoseOfTheCalendar) {
     EXPECT_THROW(LunarCalendar::daysInMonth(2025, -1), LunarConversionError);
 }
 
-// The month fill counts days on from two or three conversions; it must agree with converting every
-// day, across leap months and new years. Three years of 2,000-odd conversions each.
+// The month fill counts days on from a few conversions; it must agree with converting every
+// day, across leap months and new years: five years with leap months.
 TEST(LunarCalendarTest, MonthFillAgreesWithDayByDayConversion) {
-    for (int year : {2012, 2017, 2023}) {
+    for (int year : {2012, 2017, 2020, 2023, 2033}) {
         for (int month = 1; month <= 12; ++month) {
             const std::vector<LunarDate> days = LunarCalendar::fromSolarMonth(year, month);
             const int length =
