@@ -105,16 +105,22 @@ port_busy() { (exec 3<>"/dev/tcp/$host/$1") 2>/dev/null; }
 
 # --- installation ------------------------------------------------------------
 
-npm_ci() { # DIR
-  log "installing npm packages in ${1#"$root"/} (first time: several minutes)"
-  (cd "$1" && npm ci --no-audit --no-fund --prefer-offline) >&2
+# Installs DIR's locked packages when they are missing or older than the lock.
+npm_ci() { # DIR [NPM OPTIONS]
+  local dir=$1
+  shift
+  [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ] && return 0
+  log "installing npm packages in ${dir#"$root"/} (first time: several minutes)"
+  (cd "$dir" && npm ci --no-audit --no-fund --prefer-offline "$@") >&2
 }
 
 ensure_installed() {
   command -v node >/dev/null || die "node is not installed"
   command -v java >/dev/null || die "java is not installed (the Firestore emulator needs it)"
-  [ -x "$backend/node_modules/.bin/firebase" ] || npm_ci "$backend"
-  [ -d "$backend/functions/node_modules/firebase-functions" ] || npm_ci "$backend/functions"
+  # No install scripts here: the only one that matters would compile an
+  # optional regex engine for the Hosting emulator, which we do not run.
+  npm_ci "$backend" --ignore-scripts
+  npm_ci "$backend/functions"
   log "building functions"
   (cd "$backend/functions" && npm run --silent build) >&2
 }
@@ -137,6 +143,15 @@ firestore_launcher() {
   echo "$jar"
 }
 
+# The CLI's own settings in the emulators' private HOME: the message of the
+# day counts as fetched (until 2100) and usage reporting is off.
+offline_config() {
+  local dir=$state/home/.config/configstore
+  mkdir -p "$dir"
+  [ -f "$dir/firebase-tools.json" ] ||
+    echo '{"motd": {"fetched": 4102444800000}, "usage": false}' > "$dir/firebase-tools.json"
+}
+
 # --- commands ----------------------------------------------------------------
 
 do_start() {
@@ -153,7 +168,7 @@ do_start() {
     port_busy "$port" && die "port $port on $host is in use by another program; stop it first"
   done
 
-  mkdir -p "$state/home"
+  offline_config
   ensure_installed
   local launcher
   launcher=$(firestore_launcher)
@@ -164,9 +179,13 @@ do_start() {
     cd "$backend"
     # setsid: the emulators get a session of their own, away from the caller's
     # terminal signals; stop ends them by their recorded pids.
-    # npm_config_offline: the Functions emulator asks npm for the newest SDK
-    # version on start; offline, npm answers from its cache at once.
-    exec setsid env HOME="$state/home" CI=true NO_UPDATE_NOTIFIER=1 npm_config_offline=true \
+    # Nothing may leave this machine: METADATA_SERVER_DETECTION=none stops the
+    # Google auth library from probing the cloud metadata server for
+    # credentials, the seeded CLI config (offline_config) skips the CLI's
+    # message-of-the-day fetch, and npm_config_offline makes the Functions
+    # emulator's SDK version check answer from npm's cache.
+    exec setsid env -u GOOGLE_APPLICATION_CREDENTIALS HOME="$state/home" CI=true NO_UPDATE_NOTIFIER=1 \
+      METADATA_SERVER_DETECTION=none npm_config_offline=true \
       FIRESTORE_EMULATOR_BINARY_PATH="$launcher" \
       "$backend/node_modules/.bin/firebase" emulators:start --only auth,firestore,functions \
       --project "$project" < /dev/null > "$state/emulators.log" 2>&1

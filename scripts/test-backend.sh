@@ -8,12 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-for dir in backend backend/functions; do
-  if [ ! -f "$dir/node_modules/.package-lock.json" ]; then
-    echo "test-backend: installing npm packages in $dir (first time: several minutes)" >&2
-    (cd "$dir" && npm ci --no-audit --no-fund --prefer-offline) >&2
-  fi
-done
+# scripts/cloud-emulators.sh installs the locked npm packages when missing.
+# The tests use firebase-admin against the emulators only: never let the Google
+# auth library probe for a cloud metadata server.
+export METADATA_SERVER_DETECTION=none
+unset GOOGLE_APPLICATION_CREDENTIALS
 
 start=$(date +%s)
 status=0
