@@ -4,6 +4,7 @@
 #include <array>
 #include <set>
 
+#include "core/text/code_unit_order.h"
 #include "core/time_text.h"
 
 namespace lumaplan {
@@ -86,6 +87,24 @@ bool TodoQuestEngine::isActiveInWeek(const WeeklyQuest& quest, std::string_view 
     return !quest.pendingDeletedAtWeekKey || *quest.pendingDeletedAtWeekKey > weekKey;
 }
 
+void TodoQuestEngine::sortQuests(std::vector<WeeklyQuest>& quests) {
+    std::stable_sort(quests.begin(), quests.end(), [](const WeeklyQuest& a, const WeeklyQuest& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return codeUnitLess(a.title, b.title);
+    });
+}
+
+std::vector<std::string> TodoQuestEngine::keptWeekKeys(const DateTime& now) {
+    constexpr int kKeptWeeks = 104;
+    std::vector<std::string> keys;
+    keys.reserve(kKeptWeeks);
+    const DateTime sunday = tryParseDateKey(weekKey(now)).value_or(now.toLocal().startOfDay());
+    for (int i = 0; i < kKeptWeeks; ++i)
+        keys.push_back(lumaplan::dateKey(sunday.addDays(-7 * i)));
+    return keys;
+}
+
 std::int64_t TodoQuestEngine::clampTarget(std::int64_t target) {
     return std::clamp<std::int64_t>(target, 1, 7);
 }
@@ -121,6 +140,22 @@ std::optional<TodoQuestProgress> TodoQuestEngine::withConsistentXp(const TodoQue
     rewritten.baseXp = base;
     rewritten.weeklyQuestEarnedXp = weeklyXp;
     rewritten.xp = base + weeklyXp;
+    rewritten.updatedAt = now.toUtc();
+    return rewritten;
+}
+
+std::optional<TodoQuestProgress> TodoQuestEngine::withPrunedXp(const TodoQuestProgress& record,
+                                                               std::int64_t prunedXp,
+                                                               std::int64_t remainingWeeklyXp,
+                                                               const DateTime& now) {
+    const std::int64_t base = record.baseXp ? *record.baseXp : clampXp(record.xp - remainingWeeklyXp);
+    const std::int64_t newBase = clampXp(base + prunedXp);
+    if (record.baseXp == newBase)
+        return std::nullopt;
+    TodoQuestProgress rewritten = record;
+    rewritten.baseXp = newBase;
+    rewritten.weeklyQuestEarnedXp = remainingWeeklyXp;
+    rewritten.xp = newBase + remainingWeeklyXp;
     rewritten.updatedAt = now.toUtc();
     return rewritten;
 }

@@ -47,6 +47,12 @@ public:
     // not deleted from that week or earlier.
     static bool isActiveInWeek(const WeeklyQuest& quest, std::string_view weekKey);
 
+    // Quests in display order: `order` ascending, then title in UTF-16 code-unit order (stable).
+    static void sortQuests(std::vector<WeeklyQuest>& quests);
+
+    // The weeks whose progress is kept: the week of `now` and the 103 before it (two years), newest first.
+    static std::vector<std::string> keptWeekKeys(const DateTime& now);
+
     static std::int64_t clampTarget(std::int64_t target);
     static std::int64_t clampXp(std::int64_t xp);
 
@@ -60,6 +66,14 @@ public:
     // three values and updatedAt = now in UTC.
     static std::optional<TodoQuestProgress> withConsistentXp(const TodoQuestProgress& record,
                                                              std::int64_t weeklyXp, const DateTime& now);
+
+    // Pruning moves the XP of the dropped records (prunedXp, by the XP rule) into baseXp, so xp never
+    // falls: base = baseXp, or xp − remainingWeeklyXp clamped to 0..2^30 when absent; the new base is
+    // base + prunedXp, clamped the same way. Gives nothing when the new base equals baseXp; otherwise
+    // the record with that base, weeklyQuestEarnedXp = remainingWeeklyXp, xp = their sum, updatedAt now.
+    static std::optional<TodoQuestProgress> withPrunedXp(const TodoQuestProgress& record,
+                                                         std::int64_t prunedXp,
+                                                         std::int64_t remainingWeeklyXp, const DateTime& now);
 };
 
 }  // namespace lumaplan

@@ -131,5 +131,49 @@ TEST(TodoQuestEngineTest, ActiveWeeks) {
     EXPECT_FALSE(TodoQuestEngine::isActiveInWeek(quest, "2025-03-09"));
 }
 
+TEST(TodoQuestEngineTest, PruningKeepsXp) {
+    const DateTime now = DateTime::local(2025, 3, 12, 9);
+    const std::vector<std::string> kept = TodoQuestEngine::keptWeekKeys(now);
+    ASSERT_EQ(kept.size(), 104u);
+    EXPECT_EQ(kept.front(), "2025-03-09");
+    EXPECT_EQ(kept[1], "2025-03-02");
+    EXPECT_EQ(kept.back(), "2023-03-19");  // 103 weeks before; the week of 2023-03-12 is dropped
+
+    // A completed week (7 XP) is dropped: its XP moves into the base and xp stays.
+    TodoQuestProgress record;
+    record.xp = 107;
+    record.baseXp = 100;
+    record.weeklyQuestEarnedXp = 7;
+    const auto pruned = TodoQuestEngine::withPrunedXp(record, 7, 0, now);
+    ASSERT_TRUE(pruned.has_value());
+    EXPECT_EQ(pruned->baseXp, 107);
+    EXPECT_EQ(pruned->weeklyQuestEarnedXp, 0);
+    EXPECT_EQ(pruned->xp, 107);
+    EXPECT_EQ(pruned->updatedAt, now.toUtc());
+    // Nothing of worth dropped: nothing to write.
+    EXPECT_EQ(TodoQuestEngine::withPrunedXp(record, 0, 7, now), std::nullopt);
+    // Without a stored base, the base is what the remaining weeks do not explain.
+    record.baseXp.reset();
+    EXPECT_EQ(TodoQuestEngine::withPrunedXp(record, 7, 3, now)->baseXp, 104 + 7);
+}
+
+TEST(TodoQuestEngineTest, QuestsSortByOrderThenTitle) {
+    std::vector<WeeklyQuest> quests(4);
+    quests[0].order = 2;
+    quests[0].title = "a";
+    quests[1].order = 1;
+    quests[1].title = "운동";
+    quests[2].order = 1;
+    quests[2].title = "Zebra";
+    quests[3].order = 1;
+    quests[3].title = "Zebra";
+    quests[3].id = "second";
+    TodoQuestEngine::sortQuests(quests);
+    EXPECT_EQ(quests[0].title, "Zebra");
+    EXPECT_EQ(quests[1].id, "second");
+    EXPECT_EQ(quests[2].title, "운동");
+    EXPECT_EQ(quests[3].title, "a");
+}
+
 }  // namespace
 }  // namespace lumaplan
