@@ -105,11 +105,14 @@ BoxFrameReader::Status BoxFrameReader::readNext() {
         } else {
             throw BoxError("Unsupported key type. Frame might be corrupted.");
         }
+        m_frame.type = 0;
         if (reader.available() == 0) {
             m_frame.value.reset();
         } else if (m_keysOnly) {
+            m_frame.type = start[box::kLengthFieldSize + reader.position()];
             m_frame.value.emplace();
         } else {
+            m_frame.type = start[box::kLengthFieldSize + reader.position()];
             m_frame.value = reader.readValue();
         }
     } catch (const LumaplanError& error) {

@@ -17,6 +17,8 @@ class AdapterRegistry;
 struct BoxFrame {
     BoxKey key = 0u;
     std::optional<BoxValue> value;
+    // The value's type byte (0 for a deletion frame).
+    std::uint8_t type = 0;
     std::uint64_t offset = 0;
     std::uint32_t length = 0;
 };

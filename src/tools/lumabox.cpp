@@ -1,0 +1,243 @@
+// lumabox: looks at box files. Only `compact` ever changes a file.
+//
+//   lumabox dump FILE      one JSON object per line for every live entry, in key order
+//   lumabox check FILE     frames read, where a damaged tail starts, deleted count (exit 1 if damaged)
+//   lumabox compact FILE   rewrites the file with its live frames only
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/time_text.h"
+#include "storage/box/adapter_registry.h"
+#include "storage/box/box_error.h"
+#include "storage/box/box_format.h"
+#include "storage/box/box_frame.h"
+#include "storage/box/box_store.h"
+#include "storage/box/recurring_event_adapter.h"
+#include "storage/box/weekly_todo_adapter.h"
+
+namespace {
+
+using lumaplan::BoxFrameReader;
+using lumaplan::BoxKey;
+using lumaplan::BoxValue;
+using Json = nlohmann::ordered_json;
+
+constexpr int kExitDamaged = 1;
+constexpr int kExitFailed = 2;
+
+void registerAdapters(auto& target) {
+    target.registerAdapter(std::make_shared<lumaplan::WeeklyTodoAdapter>());
+    target.registerAdapter(std::make_shared<lumaplan::RecurringEventAdapter>());
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw lumaplan::BoxError("Cannot open " + path);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+Json keyJson(const BoxKey& key) {
+    return key.isInt() ? Json(key.asInt()) : Json(key.asText());
+}
+
+Json valueJson(const BoxValue& value, const lumaplan::AdapterRegistry& adapters) {
+    struct Visitor {
+        const lumaplan::AdapterRegistry& adapters;
+        Json operator()(std::nullptr_t) const { return nullptr; }
+        Json operator()(std::int64_t v) const { return v; }
+        Json operator()(double v) const {
+            if (std::isfinite(v))
+                return v;
+            return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+        }
+        Json operator()(bool v) const { return v; }
+        Json operator()(const std::string& v) const { return v; }
+        Json operator()(const BoxValue::Bytes& v) const { return v; }
+        Json operator()(const BoxValue::IntList& v) const { return v; }
+        Json operator()(const BoxValue::RealList& v) const {
+            Json list = Json::array();
+            for (const double d : v)
+                list.push_back((*this)(d));
+            return list;
+        }
+        Json operator()(const BoxValue::FlagList& v) const {
+            Json list = Json::array();
+            for (const bool b : v)
+                list.push_back(b);
+            return list;
+        }
+        Json operator()(const BoxValue::TextList& v) const { return v; }
+        Json operator()(const BoxValue::List& v) const {
+            Json list = Json::array();
+            for (const auto& item : v)
+                list.push_back(valueJson(item, adapters));
+            return list;
+        }
+        Json operator()(const BoxValue::Map& v) const {
+            bool textKeys = true;
+            for (const auto& [key, item] : v)
+                textKeys = textKeys && key.get<std::string>() != nullptr;
+            if (textKeys) {
+                Json map = Json::object();
+                for (const auto& [key, item] : v)
+                    map[*key.get<std::string>()] = valueJson(item, adapters);
+                return map;
+            }
+            // Keys that are not texts: a list of key/value pairs.
+            Json pairs = Json::array();
+            for (const auto& [key, item] : v) {
+                pairs.push_back(
+                    Json{{"key", valueJson(key, adapters)}, {"value", valueJson(item, adapters)}});
+            }
+            return pairs;
+        }
+        Json operator()(const lumaplan::DateTime& v) const { return lumaplan::toTimeText(v); }
+        Json operator()(const lumaplan::BoxRecord& v) const {
+            const auto* adapter = adapters.byRecordType(v.type);
+            return adapter ? adapter->describe(BoxValue(v)) : Json(nullptr);
+        }
+    };
+    return std::visit(Visitor{adapters}, value.data());
+}
+
+struct Scan {
+    struct Live {
+        std::uint8_t type;
+        BoxValue value;
+    };
+    std::map<BoxKey, Live> live;
+    std::size_t frames = 0;
+    std::size_t deleted = 0;
+    std::uint64_t size = 0;
+    BoxFrameReader::Status status = BoxFrameReader::Status::End;
+    std::uint64_t stopOffset = 0;
+    std::string message;
+};
+
+// Reads every frame as the box store does on opening, without touching the file.
+Scan scan(const std::string& path, const lumaplan::AdapterRegistry& adapters) {
+    const std::vector<std::uint8_t> bytes = readWholeFile(path);
+    Scan result;
+    result.size = bytes.size();
+    BoxFrameReader reader(bytes, &adapters);
+    while ((result.status = reader.readNext()) == BoxFrameReader::Status::Frame) {
+        auto& frame = reader.frame();
+        ++result.frames;
+        if (frame.value) {
+            auto [it, inserted] =
+                result.live.insert_or_assign(frame.key, Scan::Live{frame.type, std::move(*frame.value)});
+            if (!inserted)
+                ++result.deleted;
+        } else if (result.live.erase(frame.key) > 0) {
+            ++result.deleted;
+        }
+    }
+    result.stopOffset = reader.offset();
+    result.message = reader.message();
+    return result;
+}
+
+int dump(const std::string& path) {
+    lumaplan::AdapterRegistry adapters;
+    registerAdapters(adapters);
+    const Scan result = scan(path, adapters);
+    if (result.status == BoxFrameReader::Status::Invalid) {
+        std::cerr << "lumabox: unreadable frame at offset " << result.stopOffset << ": " << result.message
+                  << "\n";
+        return kExitFailed;
+    }
+    for (const auto& [key, live] : result.live) {
+        Json line = Json::object();
+        line["key"] = keyJson(key);
+        line["type"] = live.type;
+        line["value"] = valueJson(live.value, adapters);
+        std::cout << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    }
+    if (result.status == BoxFrameReader::Status::Damaged) {
+        std::cerr << "lumabox: damaged tail from offset " << result.stopOffset << " (" << result.message
+                  << "); entries shown are those before it\n";
+    }
+    return 0;
+}
+
+int check(const std::string& path) {
+    lumaplan::AdapterRegistry adapters;
+    registerAdapters(adapters);
+    const Scan result = scan(path, adapters);
+    std::cout << "file: " << path << "\n";
+    std::cout << "bytes: " << result.size << "\n";
+    std::cout << "frames read: " << result.frames << "\n";
+    std::cout << "live entries: " << result.live.size() << "\n";
+    std::cout << "deleted: " << result.deleted << "\n";
+    switch (result.status) {
+        case BoxFrameReader::Status::Damaged:
+            std::cout << "damaged tail at offset " << result.stopOffset << ": " << result.message << " ("
+                      << result.size - result.stopOffset << " bytes would be cut on opening)\n";
+            return kExitDamaged;
+        case BoxFrameReader::Status::Invalid:
+            std::cout << "unreadable frame at offset " << result.stopOffset << ": " << result.message
+                      << " (the box cannot be opened)\n";
+            return kExitDamaged;
+        default:
+            std::cout << "damage: none\n";
+            return 0;
+    }
+}
+
+int compact(const std::string& path) {
+    const std::filesystem::path file(path);
+    if (file.extension() != lumaplan::box::kBoxFileExtension) {
+        throw lumaplan::BoxError("Not a box file (the name must end in .box): " + path);
+    }
+    const std::string name = file.stem().string();
+    if (lumaplan::BoxStore::lowerName(name) != name) {
+        throw lumaplan::BoxError("Box file names are lower case: " + path);
+    }
+    const auto before = std::filesystem::file_size(file);
+    lumaplan::BoxStore store;
+    registerAdapters(store);
+    store.setCurrentFolder(file.has_parent_path() ? file.parent_path().string() : ".");
+    auto box = store.openBox(name);
+    const std::size_t deleted = box->deletedEntries();
+    box->compact();
+    const std::size_t live = box->length();
+    box->close();
+    std::cout << "compacted " << path << ": " << before << " -> " << std::filesystem::file_size(file)
+              << " bytes, " << live << " live entries, " << deleted << " dead frames removed\n";
+    return 0;
+}
+
+int usage() {
+    std::cerr << "usage: lumabox dump FILE | check FILE | compact FILE\n";
+    return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3)
+        return usage();
+    const std::string command = argv[1];
+    const std::string path = argv[2];
+    try {
+        if (command == "dump")
+            return dump(path);
+        if (command == "check")
+            return check(path);
+        if (command == "compact")
+            return compact(path);
+    } catch (const std::exception& error) {
+        std::cerr << "lumabox: " << error.what() << "\n";
+        return kExitFailed;
+    }
+    return usage();
+}

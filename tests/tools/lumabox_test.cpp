@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "storage/box/box_test_support.h"
+
+namespace lumaplan {
+namespace {
+
+using namespace testing_box;
+
+struct ToolRun {
+    int exitCode;
+    std::string out;
+};
+
+ToolRun lumabox(const std::string& command, const std::filesystem::path& file) {
+    const std::string line =
+        std::string(LUMABOX_PATH) + " " + command + " '" + file.string() + "' 2>/dev/null";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    ToolRun run{-1, {}};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        run.out.append(buf, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A weekly to-do (type 33) and a recurring event (type 39), a date-time in each zone, a deletion.
+Bytes goldenFile() {
+    const Bytes weekly = ByteBuilder()
+                             .u8(33)
+                             .u8(10)
+                             .u8(0)
+                             .tText("w1")
+                             .u8(1)
+                             .tText("Gym")
+                             .u8(2)
+                             .u8(6)
+                             .u32(1)
+                             .f64(2)
+                             .u8(3)
+                             .tBool(false)
+                             .u8(4)
+                             .tNull()
+                             .u8(5)
+                             .tNull()
+                             .u8(6)
+                             .tNull()
+                             .u8(7)
+                             .tText("#2196F3")
+                             .u8(8)
+                             .tDate(1740789000000.0, true)
+                             .u8(9)
+                             .tBool(false)
+                             .bytes();
+    const Bytes event = ByteBuilder()
+                            .u8(39)
+                            .text("Birthday")
+                            .text("")
+                            .text("2025-04-10T00:00:00.000")
+                            .f64(4294901760.0)
+                            .bytes();
+    return concat({
+        frame(textKey("weekly"), weekly),
+        frame(intKey(3), ByteBuilder().tDate(1740789000000.0, false).bytes()),
+        frame(textKey("event"), event),
+        frame(intKey(1), ByteBuilder().tDate(1740789000000.0, true).bytes()),
+        frame(textKey("gone"), ByteBuilder().tText("x").bytes()),
+        frame(textKey("gone")),
+        frame(textKey("list"), ByteBuilder().u8(10).u32(2).tInt(1).tNull().bytes()),
+    });
+}
+
+class LumaboxTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::filesystem::path file = folder / "golden.box";
+};
+
+TEST_F(LumaboxTest, DumpShowsLiveEntriesInKeyOrderAndChangesNothing) {
+    writeFile(file, goldenFile());
+    const ToolRun run = lumabox("dump", file);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(
+        run.out,
+        R"({"key":1,"type":18,"value":"2025-03-01T00:30:00.000Z"})"
+        "\n"
+        R"({"key":3,"type":18,"value":"2025-03-01T09:30:00.000"})"
+        "\n"
+        R"({"key":"event","type":39,"value":{"title":"Birthday","startDate":"2025-04-10T00:00:00.000","color":4294901760,"cycleType":"none","isLunar":false,"updatedAt":"2025-04-10T00:00:00.000","deleted":false}})"
+        "\n"
+        R"({"key":"list","type":10,"value":[1,null]})"
+        "\n"
+        R"({"key":"weekly","type":33,"value":{"id":"w1","title":"Gym","days":[2],"isCompleted":false,"startTime":null,"endTime":null,"textTime":null,"color":"#2196F3","updatedAt":"2025-03-01T00:30:00.000Z","deleted":false}})"
+        "\n");
+    EXPECT_EQ(readFile(file), goldenFile());
+}
+
+TEST_F(LumaboxTest, CheckReportsFramesDamageAndDeletions) {
+    writeFile(file, goldenFile());
+    ToolRun run = lumabox("check", file);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("frames read: 7\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("deleted: 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("damage: none"), std::string::npos) << run.out;
+
+    Bytes damaged = goldenFile();
+    const std::size_t goodSize = damaged.size();
+    damaged.insert(damaged.end(), {40, 0, 0, 0, 1});
+    writeFile(file, damaged);
+    run = lumabox("check", file);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("damaged tail at offset " + std::to_string(goodSize)), std::string::npos)
+        << run.out;
+    EXPECT_EQ(readFile(file), damaged) << "check must not cut the tail";
+    EXPECT_EQ(lumabox("dump", file).exitCode, 0);
+    EXPECT_EQ(readFile(file), damaged);
+
+    writeFile(file, concat({goldenFile(), frame(intKey(9), {77})}));
+    run = lumabox("check", file);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("Cannot read, unknown typeId: 77"), std::string::npos) << run.out;
+    EXPECT_EQ(lumabox("dump", file).exitCode, 2);
+}
+
+TEST_F(LumaboxTest, CompactKeepsTheEntriesAndDropsDeadFrames) {
+    writeFile(file, goldenFile());
+    const std::string before = lumabox("dump", file).out;
+    EXPECT_EQ(lumabox("compact", file).exitCode, 0);
+    EXPECT_LT(std::filesystem::file_size(file), goldenFile().size());
+    EXPECT_EQ(lumabox("dump", file).out, before);
+    const ToolRun check = lumabox("check", file);
+    EXPECT_NE(check.out.find("frames read: 5\n"), std::string::npos) << check.out;
+    EXPECT_FALSE(std::filesystem::exists(folder / "golden.boxc"));
+    EXPECT_EQ(lumabox("compact", folder / "Upper.box").exitCode, 2);
+}
+
+}  // namespace
+}  // namespace lumaplan
