@@ -105,8 +105,17 @@ export interface CallResult {
 }
 
 /** Calls a callable through the envelope the desktop client uses. */
-export function call(name: string, data: unknown, idToken?: string): Promise<CallResult> {
-  const headers: Record<string, string> = { "Content-Type": "application/json", Accept: "application/json" };
+export function call(
+  name: string,
+  data: unknown,
+  idToken?: string,
+  extraHeaders: Record<string, string> = {},
+): Promise<CallResult> {
+  const headers: Record<string, string> = {
+    "Content-Type": "application/json",
+    Accept: "application/json",
+    ...extraHeaders,
+  };
   if (idToken) headers.Authorization = `Bearer ${idToken}`;
   return fetchJson(`http://${FUNCTIONS_HOST}/${PROJECT}/us-central1/${name}`, {
     method: "POST",

@@ -277,6 +277,21 @@ describe("linkPcWithKey", () => {
       assert.deepEqual(await deviceIds(owner.uid), []);
     });
 
+    test("addresses are told apart by the last X-Forwarded-For entry, which the caller cannot choose", async () => {
+      const owner = await signUpUser();
+      const key = await issueKey(owner);
+      const from = (chain: string) => ({ "X-Forwarded-For": chain });
+      for (let i = 0; i < ADDRESS_POLICY.maxFailures; i++) {
+        // Each attempt claims a different origin; only the appended hop counts.
+        const res = await call("linkPcWithKey", linkPayload(wrongKey(key, false, i + 1)), undefined, from(`10.0.0.${i}, 203.0.113.5`));
+        assertError(res, "NOT_FOUND");
+      }
+      assertError(await call("linkPcWithKey", linkPayload(key), undefined, from("198.51.100.7, 203.0.113.5")), "RESOURCE_EXHAUSTED");
+      // Another address is not cut off.
+      const other = await call("linkPcWithKey", linkPayload(key), undefined, from("203.0.113.5, 198.51.100.7"));
+      assert.equal(other.status, 200, JSON.stringify(other.body));
+    });
+
     test("failures on one prefix from one address count in both buckets", async () => {
       const owner = await signUpUser();
       const key = await issueKey(owner);

@@ -69,10 +69,19 @@ function requireUser(request: CallableRequest<unknown>): { uid: string; anonymou
   return { uid: auth.uid, anonymous: auth.token.firebase?.sign_in_provider === "anonymous" };
 }
 
-/** The caller's network address as the HTTP server saw it. */
+/**
+ * The caller's network address. Deployed functions sit behind Google's front
+ * end, which appends the address it was connected from to X-Forwarded-For;
+ * earlier entries come from the client and are ignored, so a caller cannot
+ * pick its own address. Without the header (emulator, tests) the socket's
+ * peer address is used.
+ */
 export function callerAddress(request: CallableRequest<unknown>): string {
   const raw = request.rawRequest;
-  return raw?.ip || raw?.socket?.remoteAddress || "unknown";
+  const forwarded = raw?.headers?.["x-forwarded-for"];
+  const header = Array.isArray(forwarded) ? forwarded.join(",") : forwarded;
+  const last = header?.split(",").pop()?.trim();
+  return last || raw?.socket?.remoteAddress || "unknown";
 }
 
 interface Bucket {
