@@ -16,11 +16,25 @@
 namespace lumaplan {
 namespace {
 
+// The file beside this test's sources (four folders up), or, when the compiler recorded a relative
+// source path, the first assets/basic.ics above the working folder.
+std::filesystem::path shippedFilePath() {
+    namespace fs = std::filesystem;
+    const fs::path fromSource =
+        fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "assets" / "basic.ics";
+    if (fs::path(__FILE__).is_absolute() && fs::exists(fromSource))
+        return fromSource;
+    for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "assets" / "basic.ics"))
+            return dir / "assets" / "basic.ics";
+        if (dir == dir.parent_path())
+            break;
+    }
+    return fromSource;
+}
+
 std::string readShippedFile() {
-    const std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" /
-        "basic.ics";
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(shippedFilePath(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
