@@ -1,0 +1,108 @@
+#include "planner/calendar_memo_store.h"
+
+#include <map>
+
+#include "core/lumaplan_error.h"
+#include "core/time_text.h"
+#include "storage/local_change_notifier.h"
+#include "storage/local_scope.h"
+#include "storage/preferences.h"
+
+namespace lumaplan {
+
+using Json = nlohmann::ordered_json;
+
+CalendarMemoStore::CalendarMemoStore(PlannerEnvironment environment) : m_env(environment) {}
+
+CalendarMemoStore& CalendarMemoStore::instance() {
+    static CalendarMemoStore store;
+    return store;
+}
+
+MemosByDate CalendarMemoStore::loadByDate() {
+    Preferences& prefs = m_env.prefs();
+    const std::string scopedKey = LocalScope::calendarMemosKey();
+    const std::string legacyKey = LocalScope::kCalendarMemos;
+    std::optional<std::string> text = prefs.getString(scopedKey);
+    if (!text) {
+        text = prefs.getString(legacyKey);
+        if (text) {
+            prefs.setString(scopedKey, *text);
+            prefs.remove(legacyKey);
+        }
+    }
+    if (!text)
+        return {};
+
+    MemosByDate result;
+    try {
+        const Json json = Json::parse(*text);
+        if (!json.is_object())
+            throw FormatError("calendar memos must be a JSON object");
+        result.reserve(json.size());
+        for (auto entry = json.begin(); entry != json.end(); ++entry) {
+            if (!entry.value().is_array())
+                throw FormatError("a day's memos must be a JSON list");
+            std::vector<CalendarMemo> memos;
+            memos.reserve(entry.value().size());
+            for (const Json& item : entry.value()) {
+                if (!item.is_object())
+                    throw FormatError("a memo must be a JSON object");
+                CalendarMemo memo = CalendarMemo::fromJson(item);
+                if (!memo.dateKey)
+                    memo.dateKey = entry.key();
+                memos.push_back(std::move(memo));
+            }
+            result.emplace_back(entry.key(), std::move(memos));
+        }
+    } catch (const std::exception&) {
+        prefs.remove(scopedKey);
+        prefs.remove(legacyKey);
+        return {};
+    }
+    return result;
+}
+
+void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
+    Json json = Json::object();
+    for (const auto& [key, list] : memos) {
+        Json items = Json::array();
+        for (const CalendarMemo& memo : list) {
+            if (memo.dateKey) {
+                items.push_back(memo.toJson());
+            } else {
+                CalendarMemo filed = memo;
+                filed.dateKey = key;
+                items.push_back(filed.toJson());
+            }
+        }
+        json[key] = std::move(items);
+    }
+    Preferences& prefs = m_env.prefs();
+    prefs.setString(LocalScope::calendarMemosKey(), json.dump());
+    prefs.remove(LocalScope::kCalendarMemos);
+    m_env.notices().notify("memos");
+}
+
+void CalendarMemoStore::saveFlat(const std::vector<CalendarMemo>& memos) {
+    MemosByDate groups;
+    std::map<std::string, std::size_t> position;
+    for (const CalendarMemo& memo : memos) {
+        std::string key;
+        if (memo.dateKey) {
+            key = *memo.dateKey;
+        } else {
+            const std::string created = toTimeText(memo.createdAt);
+            key = created.substr(0, created.find('T'));
+        }
+        CalendarMemo filed = memo;
+        filed.dateKey = key;
+        const auto [it, inserted] = position.emplace(key, groups.size());
+        if (inserted)
+            groups.emplace_back(key, std::vector<CalendarMemo>{});
+        groups[it->second].second.push_back(std::move(filed));
+    }
+    saveByDate(groups);
+}
+
+}  // namespace lumaplan
