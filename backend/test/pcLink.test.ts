@@ -139,6 +139,9 @@ describe("linkPcWithKey", () => {
     );
     assert.ok(device.get("linkedAt") instanceof Timestamp);
     assert.ok((await keyDoc(key)).get("usedAt") instanceof Timestamp);
+
+    // The linked PC is a real account: it may in turn issue a key for another PC.
+    assert.match(await issueKey(pc), KEY_FORM);
   });
 
   test("a device linked without a nickname has none", async () => {
