@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -13,7 +14,10 @@
 #include "core/log.h"
 #include "desktop/startup_service_impl.h"
 #include "storage/app_folders.h"
+#include "storage/box/box_store.h"
+#include "storage/box/weekly_todo_adapter.h"
 #include "storage/local_change_notifier.h"
+#include "storage/local_scope.h"
 #include "storage/preferences.h"
 #include "storage/storage_preparation.h"
 #include "ui/app/lumaplan_application.h"
@@ -86,12 +90,34 @@ void StartUp::showSecondWindow() {
 
 void StartUp::_initBoxStorage() {
     const std::filesystem::path folder = StoragePreparation::_prepareBoxDir(AppFolders::boxFolder(), AppFolders::documents());
-    (void)folder;  // becomes the box store's current folder
+    BoxStore::instance().setCurrentFolder(folder.string());
 }
 
 void StartUp::openStartupBoxes() {
-    // The weekly main, weekly dialog and daily to-do boxes of the current scope are opened here, after
-    // the weekly to-do adapter is registered.
+    BoxStore& store = BoxStore::instance();
+    if (!store.isAdapterRegistered(WeeklyTodoAdapter::kTypeId)) {
+        store.registerAdapter(std::make_shared<WeeklyTodoAdapter>());
+    }
+    // Opened without a record type, in the box folder; they stay open for the life of the process.
+    store.openBox(LocalScope::weeklyMainBox());
+    store.openBox(LocalScope::weeklyDialogBox());
+    store.openBox(LocalScope::dailyTodosBox());
+
+    // Appends reach the system at once; this puts them on the disk at most a second later, and
+    // before the program quits.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        const auto flushBoxes = [] {
+            try {
+                BoxStore::instance().flush();
+            } catch (const std::exception& e) {
+                logLine(std::string("[BoxStore] flush failed: ") + e.what());
+            }
+        };
+        auto* timer = new QTimer(app);
+        QObject::connect(timer, &QTimer::timeout, app, flushBoxes);
+        timer->start(1000);
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, flushBoxes);
+    }
 }
 
 void StartUp::showMainWindow() {
