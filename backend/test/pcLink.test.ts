@@ -10,6 +10,7 @@ import { ATTEMPTS_COLLECTION, bucketId, ISSUE_POLICY, PREFIX_POLICY, ADDRESS_POL
 import { LINK_KEYS_COLLECTION, linkKeyDigest, linkKeyPrefix, newLinkKey, normalizeLinkKey } from "../functions/src/linkKey";
 import {
   HTTP_STATUS,
+  adminAuth,
   adminDb,
   call,
   closeAdmin,
@@ -185,6 +186,15 @@ describe("linkPcWithKey", () => {
     await adminDb().collection(LINK_KEYS_COLLECTION).doc(orphan.docId).create(orphan.record);
     assertError(await call("linkPcWithKey", linkPayload(orphan.key)), "FAILED_PRECONDITION", /no longer exists/);
     assert.deepEqual(await deviceIds("no-such-account"), []);
+  });
+
+  test("refuses a key whose account was disabled, leaving the key unused", async () => {
+    const owner = await signUpUser();
+    const key = await issueKey(owner);
+    await adminAuth().updateUser(owner.uid, { disabled: true });
+    assertError(await call("linkPcWithKey", linkPayload(key)), "PERMISSION_DENIED", /disabled/);
+    assert.deepEqual(await deviceIds(owner.uid), []);
+    assert.equal((await keyDoc(key)).get("usedAt"), undefined);
   });
 
   describe("bad input is refused and changes nothing", () => {
