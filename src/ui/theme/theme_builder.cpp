@@ -1,0 +1,121 @@
+#include "ui/theme/theme_builder.h"
+
+#include <cmath>
+
+#include "ui/theme/font_catalog.h"
+#include "ui/theme/theme_presets.h"
+
+namespace lumaplan {
+
+namespace {
+
+const QColor kNeutralGrey = QColor::fromRgba(0xFF9E9E9E);
+
+double relativeLuminance(const QColor& colour) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// A container colour, when the scheme has one, else the plain role.
+QColor orFallback(const QColor& colour, const QColor& fallback) {
+    return colour.isValid() ? colour : fallback;
+}
+
+}  // namespace
+
+bool ThemeBuilder::isEstimatedDark(const QColor& colour) {
+    const double l = relativeLuminance(colour);
+    return (l + 0.05) * (l + 0.05) <= 0.15;
+}
+
+QColor ThemeBuilder::contrastColor(const QColor& colour) {
+    return isEstimatedDark(colour) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+ColorScheme ThemeBuilder::_schemeFromPreset(const ThemePreset& preset, bool dark) {
+    if (const auto& spec = preset.surface(dark))
+        return _schemeFromSurfaceSpec(*spec, dark);
+    const ThemeSeeds& seeds = preset.seeds(dark);
+    ColorScheme scheme = ColorScheme::fromSeed(seeds.primary, dark);
+    const ColorScheme secondary = ColorScheme::fromSeed(seeds.secondary, dark);
+    const ColorScheme tertiary = ColorScheme::fromSeed(seeds.tertiary, dark);
+    scheme.secondary = secondary.primary;
+    scheme.onSecondary = secondary.onPrimary;
+    scheme.secondaryContainer = orFallback(secondary.primaryContainer, secondary.primary);
+    scheme.onSecondaryContainer = orFallback(secondary.onPrimaryContainer, secondary.onPrimary);
+    scheme.tertiary = tertiary.primary;
+    scheme.onTertiary = tertiary.onPrimary;
+    scheme.tertiaryContainer = orFallback(tertiary.primaryContainer, tertiary.primary);
+    scheme.onTertiaryContainer = orFallback(tertiary.onPrimaryContainer, tertiary.onPrimary);
+    return scheme;
+}
+
+ColorScheme ThemeBuilder::_schemeFromSurfaceSpec(const ThemeSurfaceSpec& spec, bool dark) {
+    ColorScheme scheme = ColorScheme::fromSeed(spec.accent, dark);
+    const QColor onAccent = contrastColor(spec.accent);
+    scheme.primary = spec.accent;
+    scheme.secondary = spec.accent;
+    scheme.onPrimary = onAccent;
+    scheme.onSecondary = onAccent;
+    scheme.background = spec.background;
+    scheme.onBackground = contrastColor(spec.background);
+    for (QColor* level :
+         {&scheme.surface, &scheme.surfaceVariant, &scheme.surfaceDim, &scheme.surfaceBright,
+          &scheme.surfaceContainerLowest, &scheme.surfaceContainerLow, &scheme.surfaceContainer,
+          &scheme.surfaceContainerHigh, &scheme.surfaceContainerHighest}) {
+        *level = spec.surface;
+    }
+    scheme.onSurface = contrastColor(spec.surface);
+    scheme.onSurfaceVariant = lerpColor(scheme.onSurface, kNeutralGrey, 0.30);
+    scheme.surfaceTint = spec.accent;
+    return scheme;
+}
+
+QStringList ThemeBuilder::fontFamiliesFor(const QString& family) {
+    QStringList families;
+    if (!family.isEmpty())
+        families << family;
+    families << "Noto Sans CJK KR"
+             << "Noto Sans KR"
+             << "NanumGothic"
+             << "Noto Sans CJK JP"
+             << "Noto Sans"
+             << "DejaVu Sans";
+    return families;
+}
+
+Theme ThemeBuilder::_buildTheme(const std::optional<QString>& fontFamily, const ThemePreset& preset,
+                                bool dark) {
+    Theme theme;
+    theme.presetId = preset.id;
+    theme.scheme = _schemeFromPreset(preset, dark);
+    const ColorScheme& s = theme.scheme;
+    const auto& spec = preset.surface(dark);
+    const QColor tint = orFallback(s.primaryContainer, s.primary);
+    if (spec) {
+        theme.pageBackground = spec->background;
+        theme.cardColor = spec->surface;
+    } else if (preset.id == "default") {
+        theme.pageBackground = s.surface;
+        theme.cardColor = s.surface;
+    } else {
+        theme.pageBackground = lerpColor(s.surface, tint, dark ? 0.18 : 0.35);
+        theme.cardColor = lerpColor(s.surface, tint, dark ? 0.10 : 0.18);
+    }
+    theme.extraColors = preset.extraColors(dark);
+    const QString key = FontCatalog::normalize(fontFamily.value_or(QString()));
+    theme.fontFamily = key.isEmpty() ? QString() : FontCatalog::familyFor(key);
+    theme.fontFamilies = fontFamiliesFor(theme.fontFamily);
+    return theme;
+}
+
+Theme buildLightTheme(const std::optional<QString>& fontFamily, const ThemePreset* preset) {
+    return ThemeBuilder::_buildTheme(fontFamily, preset ? *preset : ThemePresets::defaultPreset(), false);
+}
+
+Theme buildDarkTheme(const std::optional<QString>& fontFamily, const ThemePreset* preset) {
+    return ThemeBuilder::_buildTheme(fontFamily, preset ? *preset : ThemePresets::defaultPreset(), true);
+}
+
+}  // namespace lumaplan

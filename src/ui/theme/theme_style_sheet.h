@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPalette>
+#include <QString>
+
+#include "ui/theme/theme.h"
+
+namespace lumaplan {
+
+// Turns a theme into what Qt draws with: a palette and an application style sheet.
+//
+// Widgets choose a component look with the dynamic property "lumaRole" (kRoleProperty):
+//   QPushButton: none (filled), "outlined", "tonal", "text", "fab"; QToolButton: "icon" (any tool
+//   button is an icon button); QFrame: "card", "dialog" (a dialog-like panel), "divider";
+//   QLabel: "display", "title", "subtitle", "caption", "overline".
+// Text fields (QLineEdit) are drawn by ThemeStyle, not by the style sheet, so that the focused border
+// can be 1.4 px wide.
+class ThemeStyleSheet {
+public:
+    static constexpr const char* kRoleProperty = "lumaRole";
+
+    static QPalette palette(const Theme& theme);
+    // textScale multiplies every font size the sheet sets.
+    static QString styleSheet(const Theme& theme, double textScale = 1.0);
+};
+
+}  // namespace lumaplan

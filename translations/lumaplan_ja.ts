@@ -1,0 +1,107 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Choose language</source>
+        <translation>言語を選択</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>システム</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation>韓国語</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Paperlogy</source>
+        <translation>ペーパーロジー</translation>
+    </message>
+    <message>
+        <source>Brushwell</source>
+        <translation>ブラッシュウェル</translation>
+    </message>
+    <message>
+        <source>Hambaknun</source>
+        <translation>ハンバクヌン</translation>
+    </message>
+    <message>
+        <source>Jua</source>
+        <translation>ジュア</translation>
+    </message>
+    <message>
+        <source>Dohyeon</source>
+        <translation>ドヒョン</translation>
+    </message>
+    <message>
+        <source>SUIT</source>
+        <translation>SUIT</translation>
+    </message>
+    <message>
+        <source>Nalgae</source>
+        <translation>ナラゲ</translation>
+    </message>
+    <message>
+        <source>Dunggeunmiso</source>
+        <translation>トゥングンミソ</translation>
+    </message>
+    <message>
+        <source>Kkukkukk</source>
+        <translation>クックック</translation>
+    </message>
+    <message>
+        <source>Dunggeunmo</source>
+        <translation>トゥングンモ</translation>
+    </message>
+    <message>
+        <source>%1 · Change calendar theme.</source>
+        <translation>%1 · カレンダーテーマを変更します。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>基本</translation>
+    </message>
+    <message>
+        <source>Sakura</source>
+        <translation>桜</translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation>夕焼け</translation>
+    </message>
+    <message>
+        <source>Night sky</source>
+        <translation>夜空</translation>
+    </message>
+    <message>
+        <source>Lilac</source>
+        <translation>ライラック</translation>
+    </message>
+    <message>
+        <source>Soda</source>
+        <translation>ソーダ</translation>
+    </message>
+    <message>
+        <source>Mint choco</source>
+        <translation>ミントチョコ</translation>
+    </message>
+</context>
+</TS>

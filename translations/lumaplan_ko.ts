@@ -1,0 +1,107 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Choose language</source>
+        <translation>언어 선택</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>시스템</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation>한국어</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>영어</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>일본어</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Paperlogy</source>
+        <translation>페이퍼로지</translation>
+    </message>
+    <message>
+        <source>Brushwell</source>
+        <translation>브러시웰체</translation>
+    </message>
+    <message>
+        <source>Hambaknun</source>
+        <translation>함박눈</translation>
+    </message>
+    <message>
+        <source>Jua</source>
+        <translation>주아</translation>
+    </message>
+    <message>
+        <source>Dohyeon</source>
+        <translation>도현</translation>
+    </message>
+    <message>
+        <source>SUIT</source>
+        <translation>수트</translation>
+    </message>
+    <message>
+        <source>Nalgae</source>
+        <translation>날개</translation>
+    </message>
+    <message>
+        <source>Dunggeunmiso</source>
+        <translation>둥근미소</translation>
+    </message>
+    <message>
+        <source>Kkukkukk</source>
+        <translation>꾸꾸체</translation>
+    </message>
+    <message>
+        <source>Dunggeunmo</source>
+        <translation>둥근모</translation>
+    </message>
+    <message>
+        <source>%1 · Change calendar theme.</source>
+        <translation>%1 · 캘린더 테마를 변경합니다.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>기본</translation>
+    </message>
+    <message>
+        <source>Sakura</source>
+        <translation>벚꽃</translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation>노을</translation>
+    </message>
+    <message>
+        <source>Night sky</source>
+        <translation>밤하늘</translation>
+    </message>
+    <message>
+        <source>Lilac</source>
+        <translation>라일락</translation>
+    </message>
+    <message>
+        <source>Soda</source>
+        <translation>소다</translation>
+    </message>
+    <message>
+        <source>Mint choco</source>
+        <translation>민트초코</translation>
+    </message>
+</context>
+</TS>
