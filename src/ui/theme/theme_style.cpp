@@ -56,62 +56,6 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void ThemeStyle::drawIndicator(bool radio, const QStyleOption* option, QPainter* painter) const {
-    const ColorScheme& s = m_theme.scheme;
-    const bool on = option->state & State_On;
-    const bool enabled = option->state & State_Enabled;
-    QColor accent = on ? s.primary : s.onSurfaceVariant;
-    if (!enabled)
-        accent.setAlphaF(0.38);
-    const double size = std::min(option->rect.width(), option->rect.height());
-    const QRectF box =
-        QRectF(option->rect.x(), option->rect.y() + (option->rect.height() - size) / 2, size, size)
-            .adjusted(1, 1, -1, -1);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    if (option->state & State_MouseOver && enabled) {
-        painter->setPen(Qt::NoPen);
-        QColor layer = accent;
-        layer.setAlphaF(0.10);
-        painter->setBrush(layer);
-        painter->drawEllipse(box.center(), size * 0.95, size * 0.95);
-    }
-    if (radio) {
-        painter->setPen(QPen(accent, 2.0));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(box.adjusted(1, 1, -1, -1));
-        if (on) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(accent);
-            const double r = box.width() * 0.25;
-            painter->drawEllipse(box.center(), r, r);
-        }
-    } else if (on || (option->state & State_NoChange)) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(accent);
-        painter->drawRoundedRect(box, 3.5, 3.5);
-        QPen tick(enabled ? s.onPrimary : s.surface, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter->setPen(tick);
-        const double w = box.width();
-        if (option->state & State_NoChange) {
-            painter->drawLine(QPointF(box.left() + w * 0.28, box.center().y()),
-                              QPointF(box.right() - w * 0.28, box.center().y()));
-        } else {
-            QPainterPath path;
-            path.moveTo(box.left() + w * 0.24, box.top() + w * 0.52);
-            path.lineTo(box.left() + w * 0.42, box.top() + w * 0.70);
-            path.lineTo(box.left() + w * 0.76, box.top() + w * 0.32);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawPath(path);
-        }
-    } else {
-        painter->setPen(QPen(accent, 2.0));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 2.5, 2.5);
-    }
-    painter->restore();
-}
-
 QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option,
                                  const QWidget* widget) const {
     if (element == SE_LineEditContents && isStandaloneLineEdit(widget)) {
@@ -126,11 +70,6 @@ QSize ThemeStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     if (type == CT_LineEdit && isStandaloneLineEdit(widget)) {
         const ThemeMetrics& m = m_theme.metrics;
         return QSize(size.width() + 2 * m.textFieldPaddingX, size.height() + 2 * m.textFieldPaddingY + 2);
-    }
-    if (type == CT_CheckBox || type == CT_RadioButton) {
-        // Comfortable rows: the indicator's hover halo fits, and lists of choices breathe.
-        const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
-        return QSize(base.width() + 4, std::max(base.height(), 24) + 12);
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }

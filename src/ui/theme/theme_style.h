@@ -30,9 +30,6 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
 
 private:
-    // Check boxes (rounded square, white tick on primary) and radio buttons (ring and dot).
-    void drawIndicator(bool radio, const QStyleOption* option, QPainter* painter) const;
-
     Theme m_theme;
 };
 

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "ui/theme/hct_color.h"
+#include "ui/theme/theme_builder.h"
+
 namespace lumaplan {
 
 namespace {
@@ -29,6 +32,16 @@ QColor withAlpha(const QColor& colour, double opacity) {
 // The colour of a filled component under a state layer of its content colour.
 QColor overlay(const QColor& base, const QColor& layer, double opacity) {
     return lerpColor(base, layer, opacity);
+}
+
+// The colour itself when it reads on the background (3:1, enough for large and bold text and for
+// outlines); otherwise moved toward the text colour until it does. Pale accents of fixed-surface
+// presets stay the fill of filled components but draw text and rings in this stronger shade.
+QColor readableOn(const QColor& colour, const QColor& background, const QColor& text) {
+    QColor result = colour;
+    for (int step = 1; step <= 10 && HctColor::contrastRatio(result.rgb(), background.rgb()) < 3.0; ++step)
+        result = lerpColor(colour, text, step / 10.0);
+    return result;
 }
 
 // A tick in the given colour as a picture file the style sheet can name; made once per colour.
@@ -90,6 +103,9 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
     const ThemeMetrics& m = theme.metrics;
     auto px = [textScale](double size) { return QString::number(std::lround(size * textScale)) + "px"; };
 
+    // Primary as text, outline or ring on the card.
+    const QColor accentText = readableOn(s.primary, theme.cardColor, s.onSurface);
+
     QString sheet;
     auto add = [&sheet](const QString& rule) { sheet += rule + '\n'; };
 
@@ -136,7 +152,7 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
             .arg(px(12), css(s.onSurfaceVariant)));
     add(QStringLiteral("QLabel[lumaRole=\"overline\"] { font-size: %1; font-weight: 700; color: %2; "
                        "letter-spacing: 1px; }")
-            .arg(px(11), css(s.primary)));
+            .arg(px(11), css(accentText)));
 
     // Buttons: filled by default.
     const QString buttonPadding = QStringLiteral("%1px %2px").arg(m.buttonPaddingY).arg(m.buttonPaddingX);
@@ -164,7 +180,7 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
                        "QPushButton[lumaRole=\"outlined\"]:hover { background: %4; }"
                        "QPushButton[lumaRole=\"outlined\"]:pressed { background: %5; }"
                        "QPushButton[lumaRole=\"outlined\"]:focus { border: 1px solid %1; }")
-            .arg(css(s.primary), css(s.outlineVariant),
+            .arg(css(accentText), css(s.outlineVariant),
                  QStringLiteral("%1px %2px").arg(m.buttonPaddingY - 1).arg(m.buttonPaddingX - 1),
                  css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.12))));
     add(QStringLiteral("QPushButton[lumaRole=\"text\"] { background: transparent; color: %1; border: none; "
@@ -172,7 +188,7 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
                        "QPushButton[lumaRole=\"text\"]:hover { background: %4; }"
                        "QPushButton[lumaRole=\"text\"]:pressed { background: %5; }"
                        "QPushButton[lumaRole=\"text\"]:focus { background: %4; border: none; }")
-            .arg(css(s.primary))
+            .arg(css(accentText))
             .arg(m.textButtonPaddingY)
             .arg(m.textButtonPaddingX)
             .arg(css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.12))));
@@ -230,13 +246,14 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
             "QRadioButton::indicator:checked { border: 2px solid %2; background: qradialgradient("
             "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.5 %2, stop:0.58 transparent, "
             "stop:1 transparent); }")
-            .arg(css(s.onSurfaceVariant), css(s.primary)));
+            .arg(css(s.onSurfaceVariant), css(accentText)));
     add(QStringLiteral(
             "QCheckBox::indicator { width: 16px; height: 16px; border-radius: 4px; border: 2px solid %1; "
             "background: transparent; }"
             "QCheckBox::indicator:hover { border-color: %2; }"
             "QCheckBox::indicator:checked { border: 2px solid %2; background: %2; image: url(%3); }")
-            .arg(css(s.onSurfaceVariant), css(s.primary), checkMarkImage(s.onPrimary)));
+            .arg(css(s.onSurfaceVariant), css(accentText),
+                 checkMarkImage(ThemeBuilder::contrastColor(accentText))));
 
     // Lists, scroll bars, tool tips, progress.
     add(QStringLiteral(

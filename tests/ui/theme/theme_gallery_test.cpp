@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/theme/font_catalog.h"
+#include "ui/theme/font_loader.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
 #include "ui/theme/theme_presets.h"
@@ -69,7 +71,7 @@ QFrame* swatch(const QColor& colour, const QString& name) {
 std::unique_ptr<QWidget> makeGallery(const Theme& theme, QLineEdit** focusTarget) {
     auto window = std::make_unique<QWidget>();
     window->setAutoFillBackground(true);
-    window->resize(960, 640);
+    window->resize(960, 760);
     auto* root = new QVBoxLayout(window.get());
     root->setContentsMargins(24, 20, 24, 24);
     root->setSpacing(16);
@@ -181,6 +183,20 @@ std::unique_ptr<QWidget> makeGallery(const Theme& theme, QLineEdit** focusTarget
     right->addWidget(colours);
     right->addStretch();
 
+    // The shipped catalogue fonts.
+    auto* fonts = card();
+    for (const char* key : {"jua", "dohyeon", "suit"}) {
+        const QString family = FontCatalog::familyFor(key);
+        if (family.isEmpty())
+            continue;
+        auto* sample = new QLabel(QString::fromUtf8("%1 · 오늘도 좋은 하루 · Lumaplan").arg(key));
+        QFont font(family);
+        font.setPixelSize(17);
+        sample->setFont(font);
+        fonts->layout()->addWidget(sample);
+    }
+    left->insertWidget(2, fonts);
+
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);
     root->addLayout(columns);
@@ -202,6 +218,7 @@ TEST(ThemeGallery, RendersEveryPresetInBothBrightnesses) {
     QDir().mkpath(QString::fromLocal8Bit(folder));
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
+    FontLoader::loadBundledFonts();
     for (const ThemePreset& preset : ThemePresets::all()) {
         for (bool dark : {false, true}) {
             const Theme theme =
