@@ -234,5 +234,36 @@ TEST(ThemeApplier, SwitchingThemesWhileRunningRestylesTheApplication) {
     EXPECT_EQ(ThemeApplier::current()->presetId, "mintChoco");
 }
 
+TEST(ThemeStyle, TextFieldsDrawTheirOutlineAndAThickerPrimaryBorderWhenFocused) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const Theme theme = buildLightTheme(std::nullopt, &ThemePresets::byId("soda"));
+    ThemeApplier::apply(*app, theme);
+    QWidget window;
+    auto* focused = new QLineEdit(&window);
+    auto* idle = new QLineEdit(&window);
+    focused->setGeometry(10, 10, 200, 40);
+    idle->setGeometry(10, 60, 200, 40);
+    window.show();
+    window.activateWindow();
+    focused->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(focused->hasFocus());
+    auto near = [](QColor actual, const QColor& expected) {
+        return std::abs(actual.red() - expected.red()) <= 8 &&
+               std::abs(actual.green() - expected.green()) <= 8 &&
+               std::abs(actual.blue() - expected.blue()) <= 8;
+    };
+    const QImage focusedImage = focused->grab().toImage();
+    const QImage idleImage = idle->grab().toImage();
+    const int y = focusedImage.height() / 2;
+    EXPECT_TRUE(near(focusedImage.pixelColor(0, y), theme.scheme.primary))
+        << focusedImage.pixelColor(0, y).name().toStdString();
+    EXPECT_TRUE(near(idleImage.pixelColor(0, y), theme.scheme.outlineVariant))
+        << idleImage.pixelColor(0, y).name().toStdString();
+    // The focused border is wider than one pixel: the second column still carries some primary.
+    EXPECT_FALSE(near(focusedImage.pixelColor(1, y), idleImage.pixelColor(1, y)));
+}
+
 }  // namespace
 }  // namespace lumaplan
