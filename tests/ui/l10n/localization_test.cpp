@@ -130,9 +130,14 @@ TEST_F(Localization, PickerReportsOnlyAnOkWithAnotherLanguage) {
         QStringList changes;
     };
     const Case cases[] = {
-        {"ko", nullptr, true, QString("ko"), {}}, {"ko", "ja", true, QString("ja"), {"ja"}},
-        {"", "en", true, QString("en"), {"en"}},  {"en", "", true, QString(""), {""}},
-        {"ko", "ja", false, std::nullopt, {}},    {"", nullptr, false, std::nullopt, {}},
+        {"ko", nullptr, true, QString("ko"), {}},
+        {"ko", "ja", true, QString("ja"), {"ja"}},
+        {"", "en", true, QString("en"), {"en"}},
+        {"en", "", true, QString(""), {""}},
+        {"ko", "ja", false, std::nullopt, {}},
+        {"", nullptr, false, std::nullopt, {}},
+        // An unknown stored tag shows as System; confirming it stores the empty tag.
+        {"fr", nullptr, true, QString(""), {""}},
     };
     for (const Case& c : cases) {
         const auto [result, changes] = runPicker(c.current, c.choose, c.ok);
