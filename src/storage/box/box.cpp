@@ -59,11 +59,10 @@ void Box::_open() {
         }
         m_file = m_fileSystem->open(m_path, true);
 
-        std::uint64_t size = m_file->size();
-        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
-        size = m_file->readAt(0, bytes.get(), size);
+        std::unique_ptr<BoxFileBytes> content = m_file->readAll();
+        const std::uint64_t size = content->bytes().size();
 
-        BoxFrameReader reader(std::span<const std::uint8_t>(bytes.get(), size), m_registry);
+        BoxFrameReader reader(content->bytes(), m_registry);
         for (;;) {
             const auto status = reader.readNext();
             if (status == BoxFrameReader::Status::Frame) {
@@ -96,6 +95,7 @@ void Box::_open() {
                 logLine("[BoxStore] " + m_name + ": cut " + std::to_string(size - reader.offset()) +
                         " bytes from offset " + std::to_string(reader.offset()) + " (" + reader.message() +
                         ")");
+                content.reset();
                 m_file->truncate(reader.offset());
                 m_file->sync();
             }

@@ -8,10 +8,21 @@
 
 namespace lumaplan {
 
+// The whole content of a file, read or mapped; valid while the object lives and the file is not
+// changed.
+class BoxFileBytes {
+public:
+    virtual ~BoxFileBytes() = default;
+    virtual std::span<const std::uint8_t> bytes() const = 0;
+};
+
 // An open file of the box store. Every operation throws BoxError when the system call fails.
 class BoxFile {
 public:
     virtual ~BoxFile() = default;
+
+    // The whole file. The default reads it into memory; a file system may map it instead.
+    virtual std::unique_ptr<BoxFileBytes> readAll();
 
     virtual std::uint64_t size() = 0;
     // Reads up to `size` bytes at `offset`; returns how many were read (fewer only at the end).

@@ -374,3 +374,32 @@ TEST_F(BoxStoreTest, NamesFoldersAndDeletion) {
 
 }  // namespace
 }  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// Files past a few hundred kilobytes are mapped rather than copied; recovery must still cut them.
+TEST(BoxStoreLargeFileTest, LargeFileReadsWholeAndItsTailIsRecovered) {
+    testing_box::TempFolder folder;
+    BoxStore store;
+    store.setCurrentFolder(folder.path().string());
+    auto box = store.openBox("large");
+    std::vector<std::pair<BoxKey, BoxValue>> entries;
+    for (std::uint32_t i = 0; i < 1000; ++i)
+        entries.emplace_back(i, std::string(400, static_cast<char>('a' + i % 26)));
+    box->putAll(std::move(entries));
+    box->close();
+    const auto size = std::filesystem::file_size(folder / "large.box");
+    ASSERT_GT(size, 256u * 1024);
+    {
+        std::ofstream out(folder / "large.box", std::ios::binary | std::ios::app);
+        out.write("\x40\x00\x00", 3);
+    }
+    auto again = store.openBox("large");
+    EXPECT_EQ(again->length(), 1000u);
+    EXPECT_EQ(again->get(999u), BoxValue(std::string(400, static_cast<char>('a' + 999 % 26))));
+    EXPECT_EQ(std::filesystem::file_size(folder / "large.box"), size);
+}
+
+}  // namespace
+}  // namespace lumaplan
