@@ -9,6 +9,7 @@ PACKAGES=(
   # Qt 6 and friends
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-networkauth-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qcoro-qt6-dev qtkeychain-qt6-dev
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   # plain libraries
   nlohmann-json3-dev libicu-dev zlib1g-dev libsqlite3-dev libisal-dev
