@@ -14,6 +14,8 @@
 #include <string>
 
 #include "cli/cli_output.h"
+#include "cli/planner_commands.h"
+#include "cli/planner_session.h"
 #include "cli/startup_command.h"
 #include "storage/app_folders.h"
 
@@ -32,10 +34,29 @@ struct Command {
 const Command kCommands[] = {
     {"startup", "startup status|on|off   start the planner with the user's session: {\"enabled\": bool}",
      lumaplan::cli::runStartupCommand},
+    {"todo", "todo weekly add|list|update|delete …, todo day DATE, todo check DATE ID [--undo]",
+     lumaplan::cli::runTodoCommand},
+    {"category", "category add NAME --color '#RRGGBB' | list | delete ID", lumaplan::cli::runCategoryCommand},
+    {"memo", "memo add DATE TEXT [--end DATE] [--color '#RRGGBB'] | list [--date DATE] | delete ID",
+     lumaplan::cli::runMemoCommand},
+    {"memopad", "memopad get | set TEXT", lumaplan::cli::runMemoPadCommand},
+    {"holiday", "holiday add DATE TITLE [--color '#RRGGBB'] | remove DATE | list [--year YYYY]",
+     lumaplan::cli::runHolidayCommand},
+    {"recurring",
+     "recurring add TITLE (--weekly 1,3 | --monthly 15,1 | --yearly M-D [--lunar]) [--color 0xAARRGGBB] | list | "
+     "delete ID | on DATE",
+     lumaplan::cli::runRecurringCommand},
+    {"lunar", "lunar DATE              {\"month\": M, \"day\": D, \"leap\": bool}", lumaplan::cli::runLunarCommand},
+    {"quest", "quest add TITLE --target N | list | done ID [--date DATE] | delete ID", lumaplan::cli::runQuestCommand},
+    {"reset", "reset                   wipe this scope's local data", lumaplan::cli::runResetCommand},
+    {"export", "export FILE             every record of the scope, tombstones included",
+     lumaplan::cli::runExportCommand},
+    {"import", "import FILE             merge an export in (newer wins, deletions win)",
+     lumaplan::cli::runImportCommand},
 };
 
 std::string usage() {
-    std::string text = "usage: lumaplan-cli [--verbose] <command> [arguments]\n\ncommands:\n";
+    std::string text = "usage: lumaplan-cli [--verbose] [--account UID] <command> [arguments]\n\ncommands:\n";
     for (const Command& command : kCommands)
         text += std::string("  ") + command.synopsis + "\n";
     text += "  help                    this text\n";
@@ -63,6 +84,9 @@ int main(int argc, char** argv) {
     if (verbose)
         arguments.removeFirst();
     lumaplan::cli::captureLog(verbose);
+    std::string accountError;
+    if (!lumaplan::cli::PlannerSession::takeAccountOption(arguments, accountError))
+        return lumaplan::cli::fail(accountError, kExitUsage);
 
     if (arguments.isEmpty())
         return lumaplan::cli::fail("no command given (try: lumaplan-cli help)", kExitUsage);

@@ -1,0 +1,155 @@
+#include "cli/cli_output.h"
+#include "cli/planner_commands.h"
+#include "cli/planner_session.h"
+#include "core/clock.h"
+#include "core/time_text.h"
+#include "planner/calendar_memo_store.h"
+#include "planner/storage_service.h"
+
+namespace lumaplan::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Whether the memo shows on the day: its first day, or a day of its range.
+bool showsOn(const CalendarMemo& memo, const std::string& day) {
+    if (!memo.dateKey)
+        return false;
+    if (!memo.endDateKey)
+        return *memo.dateKey == day;
+    return *memo.dateKey <= day && day <= *memo.endDateKey;
+}
+
+std::string newMemoId(const MemosByDate& memos) {
+    std::int64_t micros = defaultClock().nowMicroseconds();
+    const auto taken = [&](const std::string& id) {
+        for (const auto& [key, list] : memos) {
+            for (const CalendarMemo& memo : list) {
+                if (memo.id == id)
+                    return true;
+            }
+        }
+        return false;
+    };
+    while (taken(std::to_string(micros)))
+        ++micros;
+    return std::to_string(micros);
+}
+
+}  // namespace
+
+int runMemoCommand(const QStringList& arguments) {
+    return guarded([&] {
+        QStringList args = arguments;
+        if (args.isEmpty())
+            throw UsageError{
+                "usage: memo add DATE TEXT [--end DATE] [--color '#RRGGBB'] | list [--date DATE] | delete "
+                "ID"};
+        const QString verb = args.takeFirst();
+        CalendarMemoStore& store = CalendarMemoStore::instance();
+        if (verb == "add") {
+            const auto end = takeOption(args, "--end");
+            const auto color = takeOption(args, "--color");
+            expectPositional(args, 2, "memo add DATE TEXT [--end DATE] [--color '#RRGGBB']");
+            const DateTime day = parseDateArgument(args[0]);
+            std::optional<std::string> endKey;
+            if (end) {
+                const DateTime last = parseDateArgument(*end);
+                if (last.isBefore(day))
+                    throw UsageError{"--end is before the memo's first day"};
+                endKey = dateKey(last);
+            }
+            PlannerSession::open();
+            MemosByDate memos = store.loadByDate();
+            CalendarMemo memo;
+            memo.id = newMemoId(memos);
+            memo.text = args[1].toStdString();
+            memo.createdAt = defaultClock().now();
+            memo.updatedAt = memo.createdAt;
+            memo.color = color ? parseColorArgument(*color) : CalendarMemo::kDefaultColor;
+            memo.dateKey = dateKey(day);
+            memo.endDateKey = endKey;
+            auto it = std::find_if(memos.begin(), memos.end(),
+                                   [&](const auto& entry) { return entry.first == *memo.dateKey; });
+            if (it == memos.end()) {
+                memos.emplace_back(*memo.dateKey, std::vector<CalendarMemo>{memo});
+            } else {
+                it->second.push_back(memo);
+            }
+            store.saveByDate(memos);
+            printJson(memo.toJson());
+            return kExitOk;
+        }
+        if (verb == "list") {
+            const auto date = takeOption(args, "--date");
+            expectPositional(args, 0, "memo list [--date DATE]");
+            std::optional<std::string> day;
+            if (date)
+                day = dateKey(parseDateArgument(*date));
+            PlannerSession::open();
+            Json out = Json::array();
+            for (const auto& [key, list] : store.loadByDate()) {
+                for (const CalendarMemo& memo : list) {
+                    if (memo.deleted || (day && !showsOn(memo, *day)))
+                        continue;
+                    out.push_back(memo.toJson());
+                }
+            }
+            printJson(out);
+            return kExitOk;
+        }
+        if (verb == "delete") {
+            expectPositional(args, 1, "memo delete ID");
+            PlannerSession::open();
+            const std::string id = args[0].toStdString();
+            MemosByDate memos = store.loadByDate();
+            bool found = false;
+            for (auto& [key, list] : memos) {
+                for (CalendarMemo& memo : list) {
+                    if (memo.id != id || memo.deleted)
+                        continue;
+                    memo.deleted = true;
+                    memo.updatedAt = defaultClock().now();
+                    found = true;
+                }
+            }
+            if (!found)
+                return fail("no memo with id " + id);
+            store.saveByDate(memos);
+            printJson(Json{{"deleted", id}});
+            return kExitOk;
+        }
+        throw UsageError{"unknown command: memo " + verb.toStdString()};
+    });
+}
+
+int runMemoPadCommand(const QStringList& arguments) {
+    return guarded([&] {
+        QStringList args = arguments;
+        if (args.isEmpty())
+            throw UsageError{"usage: memopad get | set TEXT"};
+        const QString verb = args.takeFirst();
+        StorageService& storage = StorageService::instance();
+        if (verb == "get") {
+            expectPositional(args, 0, "memopad get");
+            PlannerSession::open();
+            const auto text = storage.loadMemo();
+            const auto updatedAt = storage.loadMemoUpdatedAt();
+            printJson(Json{{"text", text ? Json(*text) : Json(nullptr)},
+                           {"updatedAt", updatedAt ? Json(toTimeText(*updatedAt)) : Json(nullptr)}});
+            return kExitOk;
+        }
+        if (verb == "set") {
+            expectPositional(args, 1, "memopad set TEXT");
+            PlannerSession::open();
+            const DateTime now = defaultClock().now();
+            storage.saveMemo(args[0].toStdString(), now);
+            printJson(Json{{"text", args[0].toStdString()}, {"updatedAt", toTimeText(now)}});
+            return kExitOk;
+        }
+        throw UsageError{"unknown command: memopad " + verb.toStdString()};
+    });
+}
+
+}  // namespace lumaplan::cli

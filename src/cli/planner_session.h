@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/date_time.h"
+
+namespace lumaplan::cli {
+
+// The planner's local data as the program itself sees it at start: the preferences file repaired, the
+// box folder prepared (box files migrated from the Documents folder), damaged JSON preferences
+// scrubbed, the weekly to-do adapter registered, the three to-do boxes of the scope opened, and the
+// holiday and recurring-event services initialised. Change notices are queued and dropped (nobody
+// listens in a command-line run).
+//
+// `--account UID` before the command makes UID the signed-in (not anonymous) user; without it the
+// guest scope is used.
+class PlannerSession {
+public:
+    // Takes a leading "--account UID" off the arguments; gives false (with a message) when UID is missing.
+    static bool takeAccountOption(QStringList& arguments, std::string& error);
+    // Runs the start-up preparation once per process.
+    static void open();
+    static const std::optional<std::string>& account();
+};
+
+// Argument helpers shared by the planner commands. They throw UsageError for bad input.
+struct UsageError {
+    std::string message;
+};
+
+// "YYYY-MM-DD" as local midnight; a day that does not exist is refused.
+DateTime parseDateArgument(const QString& text);
+// "HH:MM" (00:00 … 23:59).
+std::pair<int, int> parseTimeArgument(const QString& text);
+// "1,3,5" with every number in [low, high].
+std::vector<int> parseNumberList(const QString& text, int low, int high, const char* what);
+// "#RRGGBB".
+std::string parseColorArgument(const QString& text);
+
+// Pulls "--name VALUE" out of the arguments (the last one wins); nothing when absent.
+std::optional<QString> takeOption(QStringList& arguments, const QString& name);
+// Pulls "--name" out of the arguments.
+bool takeFlag(QStringList& arguments, const QString& name);
+// Fails unless exactly `count` positional arguments remain (after the options were taken).
+void expectPositional(const QStringList& arguments, int count, const char* synopsis);
+
+// Runs a command body: UsageError → status 2, any other exception → status 1, one line on stderr.
+int guarded(const std::function<int()>& body);
+
+}  // namespace lumaplan::cli
