@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "storage/box/box_error.h"
+
 namespace lumaplan {
 
 namespace {
@@ -69,6 +71,11 @@ std::strong_ordering compareUtf16(std::string_view a, std::string_view b) {
         return order;
     // Over-long forms decode alike; keep the order total by falling back to the bytes.
     return static_cast<unsigned char>(a[i]) <=> static_cast<unsigned char>(b[i]);
+}
+
+BoxKey::BoxKey(int key) : m_key(static_cast<std::uint32_t>(key)) {
+    if (key < 0)
+        throw BoxError("Integer keys need to be in the range 0 - 0xFFFFFFFF.");
 }
 
 std::strong_ordering operator<=>(const BoxKey& a, const BoxKey& b) {

@@ -17,7 +17,8 @@ namespace lumaplan {
 class BoxKey {
 public:
     BoxKey(std::uint32_t key) : m_key(key) {}
-    BoxKey(int key) : m_key(static_cast<std::uint32_t>(key)) {}
+    // Integer keys run from 0 to 0xFFFFFFFF: a negative int throws BoxError rather than wrap around.
+    BoxKey(int key);
     BoxKey(std::string key) : m_key(std::move(key)) {}
     BoxKey(std::string_view key) : m_key(std::string(key)) {}
     BoxKey(const char* key) : m_key(std::string(key)) {}

@@ -370,6 +370,8 @@ TEST_F(BoxStoreTest, NamesFoldersAndDeletion) {
     EXPECT_FALSE(std::filesystem::exists(documents / "old.boxc"));
 
     EXPECT_THROW(store.openBox("../escape"), BoxError);
+    EXPECT_THROW(first->put(-1, "wrapped"), BoxError);
+    EXPECT_FALSE(first->containsKey(0xFFFFFFFFu));
 }
 
 }  // namespace
