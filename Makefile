@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps configure build run test test-native test-backend clean bench cloud
+.PHONY: deps configure build run test clean bench cloud fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,7 +32,10 @@ bench: deps
 	@bash scripts/run-bench.sh build-bench
 
 clean:
-	@rm -rf $(BUILD_DIR) build-bench
+	@rm -rf $(BUILD_DIR) build-bench build-fuzz
 
 cloud: deps
 	@bash scripts/cloud-emulators.sh start
+
+fuzz: deps
+	@bash scripts/fuzz-box.sh 300 build-fuzz
