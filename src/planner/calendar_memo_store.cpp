@@ -12,6 +12,25 @@ namespace lumaplan {
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+// The last text decoded (or written) and its memos. A calendar reloads on every change notice and
+// page turn while the text rarely changes; decoding thousands of memos takes far longer than a frame,
+// comparing the text does not.
+struct DecodedMemos {
+    const Preferences* prefs = nullptr;
+    std::string key;
+    std::string text;
+    MemosByDate memos;
+};
+
+DecodedMemos& lastDecoded() {
+    static DecodedMemos decoded;
+    return decoded;
+}
+
+}  // namespace
+
 CalendarMemoStore::CalendarMemoStore(PlannerEnvironment environment) : m_env(environment) {}
 
 CalendarMemoStore& CalendarMemoStore::instance() {
@@ -33,6 +52,9 @@ MemosByDate CalendarMemoStore::loadByDate() {
     }
     if (!text)
         return {};
+    DecodedMemos& cache = lastDecoded();
+    if (cache.prefs == &prefs && cache.key == scopedKey && cache.text == *text)
+        return cache.memos;
 
     MemosByDate result;
     try {
@@ -60,6 +82,7 @@ MemosByDate CalendarMemoStore::loadByDate() {
         prefs.remove(legacyKey);
         return {};
     }
+    cache = DecodedMemos{&prefs, scopedKey, *text, result};
     return result;
 }
 
@@ -79,7 +102,10 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
         json[key] = std::move(items);
     }
     Preferences& prefs = m_env.prefs();
-    prefs.setString(LocalScope::calendarMemosKey(), json.dump());
+    const std::string key = LocalScope::calendarMemosKey();
+    std::string text = json.dump();
+    lastDecoded() = DecodedMemos{};
+    prefs.setString(key, text);
     prefs.remove(LocalScope::kCalendarMemos);
     m_env.notices().notify("memos");
 }
