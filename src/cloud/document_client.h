@@ -1,0 +1,88 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cloud/auth_session.h"
+#include "cloud/document_cache.h"
+#include "cloud/document_write.h"
+#include "cloud/firestore_document.h"
+#include "cloud/http_transport.h"
+
+namespace lumaplan {
+
+// Where a read is answered from.
+enum class ReadSource {
+    Server,         // the server only; failures throw
+    Cache,          // the offline cache only
+    ServerOrCache,  // the server, or the cache when the server cannot be asked or refuses
+};
+
+// The document store over Firestore REST v1. Paths are slash paths below the database's document
+// root ("users/u1/memos/m1"). Requests carry the signed-in user's ID token; an answer that says the
+// token is no longer valid refreshes it once and repeats the request. Every document the server
+// returns goes into the offline cache, and successful writes are applied to it.
+//
+// Failures throw CloudError ("<STATUS>: <message> (HTTP <code>)", "Invalid response (…): …", or
+// "UNAVAILABLE: … (HTTP 0)" without an answer) or the session's AuthError. UI thread only.
+class DocumentClient {
+public:
+    DocumentClient(AuthSession& session, HttpTransport& transport, DocumentCache& cache);
+
+    struct Page {
+        std::vector<FirestoreDocument> documents;
+        std::string nextPageToken;
+    };
+
+    // The document, or nothing when it does not exist.
+    QCoro::Task<std::optional<FirestoreDocument>> getDocument(std::string path,
+                                                              ReadSource source = ReadSource::ServerOrCache);
+    // One page of a collection, by document name.
+    QCoro::Task<Page> listDocuments(std::string collectionPath, int pageSize, std::string pageToken = {});
+    // Every document of a collection (all pages), or at most `limit` of them when it is not negative.
+    QCoro::Task<std::vector<FirestoreDocument>> getCollection(std::string collectionPath,
+                                                              ReadSource source = ReadSource::ServerOrCache,
+                                                              int limit = -1);
+    // The collection's documents ordered by one field (descending or ascending), at most `limit`.
+    QCoro::Task<std::vector<FirestoreDocument>> query(std::string collectionPath, std::string orderByField,
+                                                      bool descending, int limit,
+                                                      ReadSource source = ReadSource::ServerOrCache);
+
+    // Merges `data` into the document (created when missing).
+    QCoro::Task<> setMerge(std::string path, nlohmann::ordered_json data,
+                           std::vector<std::string> serverTimestamps = {});
+    QCoro::Task<> deleteDocument(std::string path);
+    // Commits the writes in order, in batches of at most kMaxBatchWrites (each batch is atomic; a
+    // failure stops before the next batch).
+    QCoro::Task<> commit(std::vector<DocumentWrite> writes);
+
+    AuthSession& session() { return m_session; }
+    DocumentCache& cache() { return m_cache; }
+
+    static constexpr int kMaxBatchWrites = 500;
+
+private:
+    QCoro::Task<HttpResponse> _send(QByteArray method, QString urlPath, QString query,
+                                    nlohmann::ordered_json body);
+    QCoro::Task<nlohmann::ordered_json> _call(QByteArray method, QString urlPath, QString query,
+                                              nlohmann::ordered_json body);
+    QCoro::Task<std::vector<FirestoreDocument>> _serverCollection(std::string collectionPath, int limit);
+    QCoro::Task<std::vector<FirestoreDocument>> _serverQuery(std::string collectionPath, std::string field,
+                                                             bool descending, int limit);
+    FirestoreDocument _fromWire(const nlohmann::ordered_json& wire) const;
+    nlohmann::ordered_json _toWrite(const DocumentWrite& write) const;
+    QString _encodedPath(const std::string& path) const;
+    std::string _name(const std::string& path) const;
+    void _applyToCache(const DocumentWrite& write);
+
+    AuthSession& m_session;
+    HttpTransport& m_transport;
+    DocumentCache& m_cache;
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,46 @@
+#include "cloud/http_transport.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <memory>
+
+namespace lumaplan {
+
+HttpTransport::HttpTransport(std::chrono::milliseconds timeout) : m_timeout(timeout) {
+    m_manager.setProxy(QNetworkProxy::NoProxy);
+}
+
+QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) {
+    QNetworkRequest networkRequest(request.url);
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        m_manager.sendCustomRequest(networkRequest, request.method, request.body),
+        [](QNetworkReply* r) { r->deleteLater(); });
+    co_await qCoro(reply.get()).waitForFinished();
+
+    HttpResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        response.status = status.toInt();
+        response.body = reply->readAll();
+        co_return response;
+    }
+    const auto error = reply->error();
+    response.failure =
+        (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            ? HttpResponse::Failure::Timeout
+            : HttpResponse::Failure::Network;
+    response.failureText = reply->errorString();
+    co_return response;
+}
+
+}  // namespace lumaplan
