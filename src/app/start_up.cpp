@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "desktop/startup_service_impl.h"
+#include "planner/planner_start_up.h"
 #include "storage/app_folders.h"
 #include "storage/box/box_store.h"
 #include "storage/box/weekly_todo_adapter.h"
@@ -79,6 +80,7 @@ void StartUp::runSteps() {
     openStartupBoxes();
 
     // Holidays, then recurring events: both re-point the box store to the Documents folder.
+    PlannerStartUp::initPlannerServices();
 
     showMainWindow();
 }
