@@ -56,10 +56,17 @@ private:
 };
 
 TEST_F(StartUpTest, FirstStartMigratesBoxesAndRestoresACentredFrame) {
-    writeText(home / "Documents" / "weekly_todos_main__guest.box", "W");
+    // A box that start-up does not open itself, so its bytes stay as copied.
+    writeText(home / "Documents" / "todo_categories__guest.box", "W");
     StartUp startUp({});
     ASSERT_TRUE(startUp.run());
-    EXPECT_EQ(readText(support() / "boxes" / "weekly_todos_main__guest.box"), "W");
+    EXPECT_EQ(readText(support() / "boxes" / "todo_categories__guest.box"), "W");
+    EXPECT_EQ(readText(home / "Documents" / "todo_categories__guest.box"), "W");
+    // The three to-do boxes of the scope are open and have their files in the box folder.
+    for (const char* box : {"weekly_todos_main__guest.box", "weekly_todos_dialog__guest.box",
+                            "planner_daily_todos_state_box__guest.box"}) {
+        EXPECT_TRUE(fs::exists(support() / "boxes" / box)) << box;
+    }
     QWidget* window = startUp.window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Lumaplan");
