@@ -34,8 +34,8 @@ QColor ThemeBuilder::contrastColor(const QColor& colour) {
 }
 
 ColorScheme ThemeBuilder::_schemeFromPreset(const ThemePreset& preset, bool dark) {
-    if (const auto& spec = preset.surface(dark))
-        return _schemeFromSurfaceSpec(*spec, dark);
+    if (const auto& surfaceColors = preset.surface(dark))
+        return _schemeFromSurfaceSpec(*surfaceColors, dark);
     const ThemeSeeds& seeds = preset.seeds(dark);
     ColorScheme scheme = ColorScheme::fromSeed(seeds.primary, dark);
     const ColorScheme secondary = ColorScheme::fromSeed(seeds.secondary, dark);
@@ -51,24 +51,24 @@ ColorScheme ThemeBuilder::_schemeFromPreset(const ThemePreset& preset, bool dark
     return scheme;
 }
 
-ColorScheme ThemeBuilder::_schemeFromSurfaceSpec(const ThemeSurfaceSpec& spec, bool dark) {
-    ColorScheme scheme = ColorScheme::fromSeed(spec.accent, dark);
-    const QColor onAccent = contrastColor(spec.accent);
-    scheme.primary = spec.accent;
-    scheme.secondary = spec.accent;
+ColorScheme ThemeBuilder::_schemeFromSurfaceSpec(const ThemeSurfaceSpec& surfaceColors, bool dark) {
+    ColorScheme scheme = ColorScheme::fromSeed(surfaceColors.accent, dark);
+    const QColor onAccent = contrastColor(surfaceColors.accent);
+    scheme.primary = surfaceColors.accent;
+    scheme.secondary = surfaceColors.accent;
     scheme.onPrimary = onAccent;
     scheme.onSecondary = onAccent;
-    scheme.background = spec.background;
-    scheme.onBackground = contrastColor(spec.background);
+    scheme.background = surfaceColors.background;
+    scheme.onBackground = contrastColor(surfaceColors.background);
     for (QColor* level :
          {&scheme.surface, &scheme.surfaceVariant, &scheme.surfaceDim, &scheme.surfaceBright,
           &scheme.surfaceContainerLowest, &scheme.surfaceContainerLow, &scheme.surfaceContainer,
           &scheme.surfaceContainerHigh, &scheme.surfaceContainerHighest}) {
-        *level = spec.surface;
+        *level = surfaceColors.surface;
     }
-    scheme.onSurface = contrastColor(spec.surface);
+    scheme.onSurface = contrastColor(surfaceColors.surface);
     scheme.onSurfaceVariant = lerpColor(scheme.onSurface, kNeutralGrey, 0.30);
-    scheme.surfaceTint = spec.accent;
+    scheme.surfaceTint = surfaceColors.accent;
     return scheme;
 }
 
@@ -91,11 +91,11 @@ Theme ThemeBuilder::_buildTheme(const std::optional<QString>& fontFamily, const 
     theme.presetId = preset.id;
     theme.scheme = _schemeFromPreset(preset, dark);
     const ColorScheme& s = theme.scheme;
-    const auto& spec = preset.surface(dark);
+    const auto& surfaceColors = preset.surface(dark);
     const QColor tint = orFallback(s.primaryContainer, s.primary);
-    if (spec) {
-        theme.pageBackground = spec->background;
-        theme.cardColor = spec->surface;
+    if (surfaceColors) {
+        theme.pageBackground = surfaceColors->background;
+        theme.cardColor = surfaceColors->surface;
     } else if (preset.id == "default") {
         theme.pageBackground = s.surface;
         theme.cardColor = s.surface;

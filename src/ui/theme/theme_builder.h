@@ -19,7 +19,7 @@ public:
     static ColorScheme _schemeFromPreset(const ThemePreset& preset, bool dark);
     // The seeded scheme of the accent with primary, secondary, background and every surface level
     // replaced by the specification's colours and the on-colours by their contrast colours.
-    static ColorScheme _schemeFromSurfaceSpec(const ThemeSurfaceSpec& spec, bool dark);
+    static ColorScheme _schemeFromSurfaceSpec(const ThemeSurfaceSpec& surfaceColors, bool dark);
     static Theme _buildTheme(const std::optional<QString>& fontFamily, const ThemePreset& preset, bool dark);
 
     // White for a colour estimated dark, black otherwise.
