@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "core/lumaplan_error.h"
 
@@ -74,6 +79,46 @@ TEST(TimeTextReader, RejectsEverythingElse) {
         EXPECT_FALSE(tryParseTimeText(text).has_value()) << '"' << text << '"';
         EXPECT_THROW(parseTimeText(text), FormatError) << '"' << text << '"';
     }
+}
+
+// The reader used to be this regular expression; stored texts were accepted by it, so the reader
+// must accept exactly the same texts and read them to the same values.
+std::optional<DateTime> readWithOldPattern(const std::string& text) {
+    static const std::regex pattern(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
+                                    R"((?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+                                    R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) return std::nullopt;
+    auto group = [&m](int i) { return m[i].matched ? std::atoi(m[i].str().c_str()) : 0; };
+    int micros = 0;
+    const std::string digits = m[7].str();
+    for (int i = 0; i < 6; ++i) micros = micros * 10 + (i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0);
+    const int year = std::atoi(m[1].str().c_str());
+    if (!m[8].matched)
+        return DateTime::local(year, group(2), group(3), group(4), group(5), group(6), micros / 1000, micros % 1000);
+    int offset = m[9].matched ? group(10) * 60 + group(11) : 0;
+    if (m[9].str() == "-") offset = -offset;
+    return DateTime::utc(year, group(2), group(3), group(4), group(5) - offset, group(6), micros / 1000, micros % 1000);
+}
+
+TEST(TimeTextReader, AcceptsExactlyWhatTheOldPatternAccepted) {
+    const std::vector<std::string> pieces = {"2025", "02025", "202503", "1234567", "+", "-", "03", "01", "1", "T", " ",
+                                             ":", "30", "00", "09", ".", ",", "5", "1234567", "Z", "z", "x", "t"};
+    std::mt19937 random(20251216);
+    int accepted = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        const auto expected = readWithOldPattern(text);
+        const auto read = tryParseTimeText(text);
+        ASSERT_EQ(read.has_value(), expected.has_value()) << '"' << text << '"';
+        if (expected) {
+            ++accepted;
+            ASSERT_EQ(*read, *expected) << '"' << text << '"';
+        }
+    }
+    EXPECT_GT(accepted, 100);  // the pieces must reach the accepting paths, not only the rejecting ones
 }
 
 TEST(TimeTextReader, WrittenTextReadsBackToTheSameValue) {
