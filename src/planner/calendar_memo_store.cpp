@@ -107,6 +107,22 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
     lastDecoded() = DecodedMemos{};
     prefs.setString(key, text);
     prefs.remove(LocalScope::kCalendarMemos);
+    // The listeners reload at once: keep what a load of this text gives, read from the JSON just
+    // written (the reader normalizes some fields), so that the reload costs no decoding.
+    try {
+        MemosByDate written;
+        written.reserve(json.size());
+        for (auto entry = json.begin(); entry != json.end(); ++entry) {
+            std::vector<CalendarMemo> list;
+            list.reserve(entry.value().size());
+            for (const Json& item : entry.value())
+                list.push_back(CalendarMemo::fromJson(item));
+            written.emplace_back(entry.key(), std::move(list));
+        }
+        lastDecoded() = DecodedMemos{&prefs, key, std::move(text), std::move(written)};
+    } catch (const std::exception&) {
+        // The save has happened; the next load decodes the stored text and applies its own rules.
+    }
     m_env.notices().notify("memos");
 }
 

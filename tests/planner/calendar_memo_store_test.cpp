@@ -48,6 +48,30 @@ TEST_F(CalendarMemoStoreTest, MemoWithoutDateKeyTakesItsEntryAndIsSavedBackWithI
     EXPECT_EQ(topics(), std::vector<std::string>{"memos"});
 }
 
+// A save keeps what it wrote for the reload that follows; that must be exactly what a fresh load of
+// the stored text gives, normalized fields included.
+TEST_F(CalendarMemoStoreTest, LoadAfterSaveEqualsAFreshLoadOfTheStoredText) {
+    CalendarMemo blankColor = memo("a", "2025-03-01");
+    blankColor.color = "  ";
+    CalendarMemo range = memo("b", "2025-03-02");
+    range.endDateKey = "2025-03-04";
+    range.deleted = true;
+    store.saveByDate({{"2025-03-01", {blankColor, memo("c")}}, {"2025-03-02", {range}}});
+
+    const MemosByDate afterSave = store.loadByDate();
+    Preferences sameFile(m_dir / "preferences.json");
+    const MemosByDate fresh = CalendarMemoStore(PlannerEnvironment{&m_boxes, &sameFile, &m_notifier, &m_clock}).loadByDate();
+    auto dump = [](const MemosByDate& memos) {
+        nlohmann::ordered_json json = nlohmann::ordered_json::array();
+        for (const auto& [key, list] : memos)
+            for (const CalendarMemo& m : list) json.push_back({key, m.toJson()});
+        return json.dump();
+    };
+    EXPECT_EQ(dump(afterSave), dump(fresh));
+    EXPECT_EQ(afterSave[0].second[0].color, CalendarMemo::kDefaultColor);
+    EXPECT_EQ(afterSave[0].second[1].dateKey, "2025-03-01");
+}
+
 TEST_F(CalendarMemoStoreTest, UnreadableDataDiscardsEveryStoredMemoOfTheScope) {
     const char* damaged[] = {
         R"([1,2])",                                  // not an object
