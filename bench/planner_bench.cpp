@@ -20,6 +20,7 @@
 #include "storage/box/box_store.h"
 #include "storage/box/weekly_todo_adapter.h"
 #include "storage/local_change_notifier.h"
+#include "storage/local_scope.h"
 #include "storage/preferences.h"
 
 namespace lumaplan {
@@ -92,10 +93,24 @@ void BM_LoadByDate10000(benchmark::State& state) {
         flat[i].dateKey = dateKey(flat[i].createdAt);
     }
     memos.saveFlat(flat);
-    for (auto _ : state)
+    // range(0): 0 = the stored text is the one last loaded or saved (every reload after a change made
+    // here); 1 = the text changed behind the store's back (another window wrote it, or the first load
+    // after start), so the whole text is decoded.
+    const bool changedElsewhere = state.range(0) == 1;
+    const std::string key = LocalScope::calendarMemosKey();
+    const std::string text = *world.prefs->getString(key);
+    const std::string textWithSpace = text + " ";  // the same memos in another text
+    int round = 0;
+    for (auto _ : state) {
+        if (changedElsewhere) {
+            state.PauseTiming();
+            world.prefs->setString(key, ++round % 2 ? textWithSpace : text);
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(memos.loadByDate());
+    }
 }
-BENCHMARK(BM_LoadByDate10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadByDate10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MonthPageRecurring1000(benchmark::State& state) {
     World world;
