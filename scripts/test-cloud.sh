@@ -2,8 +2,9 @@
 # Runs the cloud client's tests against the official emulators (Auth, Firestore with our rules,
 # Functions), started and stopped by scripts/cloud-emulators.sh unless they already run.
 # Usage: scripts/test-cloud.sh BUILD_DIR   (run from the project root by `make test`)
-# Only the account tests run here for now: the document and sync emulator suites crash at their first
-# Firestore call and are being fixed; run them by hand with --gtest_filter=*Emulator*.
+# Every *Emulator* suite runs here (the others run under ctest, where they skip without emulators).
+# The emulators may be shared with other runs: the tests never wipe them, they work below users of
+# their own.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,4 +15,4 @@ if [ ! -x "$binary" ]; then
   exit 0
 fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-exec bash "$here/scripts/cloud-emulators.sh" exec "'$binary' --gtest_filter='AuthSessionEmulator*'"
+exec bash "$here/scripts/cloud-emulators.sh" exec "'$binary' --gtest_filter='*Emulator*'"

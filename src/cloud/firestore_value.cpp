@@ -79,7 +79,11 @@ Json FirestoreValue::toValue(const Json& plain) {
 Json FirestoreValue::fromValue(const Json& value) {
     if (!value.is_object() || value.empty())
         return nullptr;
-    const auto& [kind, inner] = *value.items().begin();
+    // The first member names the kind. (Binding to *value.items().begin() would refer to a temporary
+    // iterator that is gone before the key is read.)
+    const auto first = value.begin();
+    const std::string kind = first.key();
+    const Json& inner = first.value();
     if (kind == "nullValue")
         return nullptr;
     if (kind == "booleanValue")

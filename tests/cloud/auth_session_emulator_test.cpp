@@ -41,7 +41,6 @@ protected:
         if (!config)
             GTEST_SKIP() << "emulators not running (use scripts/test-cloud.sh)";
         m_config = *config;
-        EmulatorAdmin(m_config).wipe();
     }
     CloudConfig m_config;
 };
@@ -84,9 +83,10 @@ TEST_F(AuthSessionEmulatorTest, AnonymousAccountLivesUpdatesAndIsDeleted) {
 
 TEST_F(AuthSessionEmulatorTest, CustomTokenSignsInARealAccount) {
     CloudStack stack(m_config);
-    testing::await(stack.session.signInWithCustomToken(customToken("pc-user-1")));
+    const std::string pcUser = "pc-user-" + testing::uniqueTag();
+    testing::await(stack.session.signInWithCustomToken(customToken(pcUser)));
     ASSERT_TRUE(stack.session.currentUser());
-    EXPECT_EQ(stack.session.currentUser()->uid, "pc-user-1");
+    EXPECT_EQ(stack.session.currentUser()->uid, pcUser);
     EXPECT_FALSE(stack.session.currentUser()->isAnonymous);
 
     try {
@@ -95,7 +95,7 @@ TEST_F(AuthSessionEmulatorTest, CustomTokenSignsInARealAccount) {
     } catch (const AuthError& error) {
         EXPECT_EQ(error.code(), "invalid-custom-token");
     }
-    EXPECT_EQ(stack.session.currentUser()->uid, "pc-user-1");
+    EXPECT_EQ(stack.session.currentUser()->uid, pcUser);
 }
 
 TEST_F(AuthSessionEmulatorTest, RefreshFollowsTheClientClock) {
@@ -116,19 +116,21 @@ TEST_F(AuthSessionEmulatorTest, GoogleIdentityLinksToTheGuestAndIsNotLinkedTwice
     CloudStack guest(m_config);
     testing::await(guest.session.signUpAnonymously());
     const std::string uid = guest.session.currentUser()->uid;
+    const std::string sub = "g-" + testing::uniqueTag();
+    const std::string email = sub + "@example.com";
 
-    testing::await(guest.session.linkWithCredential(googleCredential("g-100", "ann@example.com")));
+    testing::await(guest.session.linkWithCredential(googleCredential(sub, email)));
     const auto& user = *guest.session.currentUser();
     EXPECT_EQ(user.uid, uid);
     EXPECT_FALSE(user.isAnonymous);
     EXPECT_TRUE(user.hasProvider("google.com"));
-    EXPECT_EQ(user.email, "ann@example.com");
+    EXPECT_EQ(user.email, email);
 
     CloudStack second(m_config);
     testing::await(second.session.signUpAnonymously());
     const std::string secondUid = second.session.currentUser()->uid;
     try {
-        testing::await(second.session.linkWithCredential(googleCredential("g-100", "ann@example.com")));
+        testing::await(second.session.linkWithCredential(googleCredential(sub, email)));
         FAIL() << "expected AuthError";
     } catch (const AuthError& error) {
         EXPECT_EQ(error.code(), "credential-already-in-use");
@@ -136,7 +138,7 @@ TEST_F(AuthSessionEmulatorTest, GoogleIdentityLinksToTheGuestAndIsNotLinkedTwice
     EXPECT_EQ(second.session.currentUser()->uid, secondUid);
 
     // Signing in with it reaches the linked account.
-    testing::await(second.session.signInWithCredential(googleCredential("g-100", "ann@example.com")));
+    testing::await(second.session.signInWithCredential(googleCredential(sub, email)));
     EXPECT_EQ(second.session.currentUser()->uid, uid);
 }
 

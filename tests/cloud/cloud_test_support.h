@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -54,17 +55,18 @@ inline QString closedHostPort() {
     return QStringLiteral("127.0.0.1:1");
 }
 
+// A text no other test run shares: the emulators are shared by everyone on the machine and are never
+// wiped, so identities a test fixes (custom-token uids, Google subjects) carry it.
+inline std::string uniqueTag() {
+    return QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
+}
+
 // Direct calls to the emulators as an administrator (rules bypassed), for arranging and checking.
+// The emulators are shared: tests work below their own users and never wipe a whole database.
 class EmulatorAdmin {
 public:
     explicit EmulatorAdmin(CloudConfig config) : m_config(std::move(config)) {}
 
-    void wipe() {
-        send("DELETE", QStringLiteral("http://%1/emulator/v1/projects/%2/accounts")
-                           .arg(m_config.authEmulatorHost, m_config.projectId));
-        send("DELETE", QStringLiteral("http://%1/emulator/v1/projects/%2/databases/(default)/documents")
-                           .arg(m_config.firestoreEmulatorHost, m_config.projectId));
-    }
     // The document's Firestore wire form, or null when it does not exist.
     nlohmann::json document(const std::string& path) {
         const auto response =
@@ -73,12 +75,24 @@ public:
             return nullptr;
         return nlohmann::json::parse(response.body.toStdString());
     }
+    // Follows the pages: the emulator answers at most a few hundred documents per page.
     int countDocuments(const std::string& collectionPath) {
-        const auto response = send("GET", m_config.firestoreDocumentsUrl() + "/" +
-                                              QString::fromStdString(collectionPath) + "?pageSize=2000");
-        const auto json = nlohmann::json::parse(response.body.toStdString(), nullptr, false);
-        return json.is_object() && json.contains("documents") ? static_cast<int>(json["documents"].size())
-                                                              : 0;
+        int count = 0;
+        std::string token;
+        do {
+            QString url = m_config.firestoreDocumentsUrl() + "/" + QString::fromStdString(collectionPath) +
+                          "?pageSize=300";
+            if (!token.empty())
+                url += "&pageToken=" + QUrl::toPercentEncoding(QString::fromStdString(token));
+            const auto response = send("GET", url);
+            const auto json = nlohmann::json::parse(response.body.toStdString(), nullptr, false);
+            if (!json.is_object())
+                break;
+            if (json.contains("documents"))
+                count += static_cast<int>(json["documents"].size());
+            token = json.value("nextPageToken", std::string());
+        } while (!token.empty());
+        return count;
     }
     // Writes a document's raw fields (Firestore wire form).
     void putDocument(const std::string& path, const nlohmann::json& fields) {

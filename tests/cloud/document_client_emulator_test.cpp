@@ -21,7 +21,6 @@ protected:
         if (!config)
             GTEST_SKIP() << "emulators not running (use scripts/test-cloud.sh)";
         m_config = *config;
-        EmulatorAdmin(m_config).wipe();
         m_stack = std::make_unique<CloudStack>(m_config);
         testing::await(m_stack->session.signUpAnonymously());
         m_user = "users/" + m_stack->session.currentUser()->uid;
