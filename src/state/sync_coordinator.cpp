@@ -5,6 +5,7 @@
 
 #include "cloud/cloud_services.h"
 #include "core/log.h"
+#include "core/lumaplan_error.h"
 #include "core/merge/merge_policy.h"
 #include "core/quests/todo_quest_engine.h"
 #include "core/time_text.h"
@@ -48,6 +49,16 @@ std::vector<CalendarMemo> localMemos(CalendarMemoStore& memos) {
         }
     }
     return flat;
+}
+
+// A kind whose documents cannot be read fails the sync; the error names the collection.
+template <typename T>
+QCoro::Task<T> named(std::string path, QCoro::Task<T> fetch) {
+    try {
+        co_return co_await std::move(fetch);
+    } catch (const FormatError& e) {
+        throw FormatError(path + ": " + e.what());
+    }
 }
 
 template <typename T>
@@ -260,16 +271,18 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     }
 
     // Remote records, same order.
-    const auto remoteTodos = co_await m_remote.fetchWeeklyTodos<WeeklyTodo>();
-    const auto remoteCategories = co_await m_remote.fetchTodoCategories<TodoCategory>();
-    const auto remoteXp = co_await m_remote.fetchTodoQuestProgress<TodoQuestProgress>();
-    const auto remoteQuests = co_await m_remote.fetchWeeklyQuests<WeeklyQuest>();
-    const auto remoteProgress = co_await m_remote.fetchWeeklyQuestProgress<WeeklyQuestProgress>();
-    const auto remoteMemos = co_await m_remote.fetchMemos<CalendarMemo>();
-    const auto remoteHolidays = co_await m_remote.fetchHolidays<CustomHoliday>();
-    const auto remoteRecurring = co_await m_remote.fetchRecurring<RecurringEvent>();
-    const auto remoteDaily = co_await m_remote.fetchDailyTodoStates<DailyTodoState>();
-    const auto remotePad = co_await m_remote.fetchMemoPad<MemoPadDoc>();
+    const std::string userPath = "users/" + uid + "/";
+    const auto remoteTodos = co_await named(userPath + FirestoreSyncService::kWeeklyTodos, m_remote.fetchWeeklyTodos<WeeklyTodo>());
+    const auto remoteCategories = co_await named(userPath + FirestoreSyncService::kTodoCategories, m_remote.fetchTodoCategories<TodoCategory>());
+    const auto remoteXp = co_await named(userPath + FirestoreSyncService::kTodoQuestProgress, m_remote.fetchTodoQuestProgress<TodoQuestProgress>());
+    const auto remoteQuests = co_await named(userPath + FirestoreSyncService::kWeeklyQuests, m_remote.fetchWeeklyQuests<WeeklyQuest>());
+    const auto remoteProgress = co_await named(userPath + FirestoreSyncService::kWeeklyQuestProgress, m_remote.fetchWeeklyQuestProgress<WeeklyQuestProgress>());
+    const auto remoteMemos = co_await named(userPath + FirestoreSyncService::kMemos, m_remote.fetchMemos<CalendarMemo>());
+    const auto remoteHolidays = co_await named(userPath + FirestoreSyncService::kHolidays, m_remote.fetchHolidays<CustomHoliday>());
+    const auto remoteRecurring = co_await named(userPath + FirestoreSyncService::kRecurring, m_remote.fetchRecurring<RecurringEvent>());
+    const auto remoteDaily = co_await named(userPath + FirestoreSyncService::kDailyTodoStates, m_remote.fetchDailyTodoStates<DailyTodoState>());
+    const auto remotePad =
+        co_await named(userPath + FirestoreSyncService::kMemoPad, m_remote.fetchMemoPad<MemoPadDoc>());
 
     auto todos = MergePolicy::mergeWeeklyTodos(localTodos, remoteTodos);
     auto categories = MergePolicy::mergeTodoCategories(localCategories, remoteCategories);
