@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli/cli_output.h"
+#include "cli/cloud_commands.h"
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
 #include "cli/startup_command.h"
@@ -48,7 +49,14 @@ const Command kCommands[] = {
      lumaplan::cli::runRecurringCommand},
     {"lunar", "lunar DATE              {\"month\": M, \"day\": D, \"leap\": bool}", lumaplan::cli::runLunarCommand},
     {"quest", "quest add TITLE --target N | list | done ID [--date DATE] | delete ID", lumaplan::cli::runQuestCommand},
-    {"reset", "reset                   wipe this scope's local data", lumaplan::cli::runResetCommand},
+    {"reset", "reset [--local-only]    wipe the account's data (also in the cloud when linked) or this scope's",
+     lumaplan::cli::runAccountResetCommand},
+    {"link", "link KEY [--nickname N] link this computer to the account of a link key, then sync",
+     lumaplan::cli::runLinkCommand},
+    {"sync", "sync                    one full sync of the linked account", lumaplan::cli::runSyncCommand},
+    {"unlink", "unlink                  revoke this computer and sign out", lumaplan::cli::runUnlinkCommand},
+    {"cloud", "cloud watch [--seconds N]  stay running: sync on changes and every 2 minutes, obey revocation",
+     lumaplan::cli::runCloudCommand},
     {"export", "export FILE             every record of the scope, tombstones included",
      lumaplan::cli::runExportCommand},
     {"import", "import FILE             merge an export in (newer wins, deletions win)",
