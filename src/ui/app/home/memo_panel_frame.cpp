@@ -1,0 +1,79 @@
+#include "ui/app/home/memo_panel_frame.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/theme/theme_style_sheet.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
+
+namespace lumaplan {
+
+MemoPanelFrame::MemoPanelFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("memoPanelFrame"));
+    m_title = new ElidedLabel(this);
+    m_title->setObjectName(QStringLiteral("memoPanelTitle"));
+    m_title->setProperty(ThemeStyleSheet::kRoleProperty, "title");
+    m_collapse = new QToolButton(this);
+    m_collapse->setObjectName(QStringLiteral("memoCollapseButton"));
+    m_collapse->setCursor(Qt::PointingHandCursor);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 8, 6);
+    header->addWidget(m_title, 1);
+    header->addWidget(m_collapse);
+
+    m_body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(10, 0, 10, 10);
+    m_placeholder = new QWidget(m_body);
+    m_placeholder->setObjectName(QStringLiteral("memoPanelPlaceholder"));
+    m_bodyLayout->addWidget(m_placeholder, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_body, 1);
+
+    connect(m_collapse, &QToolButton::clicked, this, &MemoPanelFrame::collapseToggled);
+    retranslate();
+}
+
+void MemoPanelFrame::setCollapsed(bool collapsed) {
+    m_collapsed = collapsed;
+    m_body->setVisible(!collapsed);
+    retranslate();
+}
+
+void MemoPanelFrame::setMemoPanel(QWidget* panel) {
+    if (m_panel == panel)
+        return;
+    if (m_panel)
+        m_panel->deleteLater();
+    m_panel = panel;
+    m_placeholder->setVisible(panel == nullptr);
+    if (panel) {
+        panel->setParent(m_body);
+        m_bodyLayout->addWidget(panel, 1);
+        panel->show();
+    }
+}
+
+void MemoPanelFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void MemoPanelFrame::retranslate() {
+    m_title->setText(tr("Memo Pad"));
+    m_collapse->setIcon(PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
+                                          activeTheme().scheme.onSurfaceVariant));
+    m_collapse->setToolTip(m_collapsed ? tr("Open") : tr("Close"));
+}
+
+}  // namespace lumaplan

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cloud/auth_user.h"
+#include "planner/planner_environment.h"
+#include "planner/ui_prefs.h"
+#include "ui/app/pc_link_page.h"
+#include "ui/app/planner_home_page.h"
+#include "ui/theme/theme_service.h"
+
+class QStackedLayout;
+
+namespace lumaplan {
+
+class AuthProvider;
+
+// The top of the main window's screens. It owns the theme mode, applies the interface preferences
+// (font, theme preset, text scale, language) to every screen and switches them live, shows the PC
+// link page while nobody is signed in and the planner home page otherwise, prints the sign-in state,
+// and reacts to the application coming back (a sync) or going away (the window's frame is kept by
+// WindowFrameKeeper). UI thread only.
+class MyPlannerApp : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Services {
+        ThemeService* themeService = nullptr;
+        ThemeMode initialThemeMode = ThemeMode::System;
+        AuthProvider* auth = nullptr;
+        PlannerEnvironment environment;
+        // The user's interface preferences (the local cache until the preference provider lands).
+        std::function<UiPrefs()> loadUiPrefs;
+        // What the home page and the PC link page call.
+        PlannerHomeHooks homeHooks;
+        PcLinkActions linkActions;
+        // The system's own brightness, for the system theme mode.
+        std::function<bool()> systemPrefersDark;
+        // Called with the current home page whenever one is made (to plug the calendar, memo pad and
+        // quest panel in).
+        std::function<void(PlannerHomePage&)> onHomePage;
+    };
+
+    explicit MyPlannerApp(Services services, QWidget* parent = nullptr);
+    ~MyPlannerApp() override;
+
+    ThemeMode themeMode() const { return m_themeMode; }
+    // "light", "dark" or anything else (the system's); switches at once, then stores the choice.
+    void _handleThemeChange(const QString& mode);
+    // Reads the interface preferences again and applies them (after the settings window changed them).
+    void applyUiPrefs();
+    // Shows the page that fits the sign-in state.
+    void showScreenForUser();
+    // Prints "AUTH uid = …" and "AUTH isAnonymous = …" when the user differs from the one printed last.
+    void _logAuthState(const std::optional<AuthUser>& user);
+
+    // The language in force after the last application of the preferences.
+    QString activeLanguage() const { return m_language; }
+    PlannerHomePage* homePage() const { return m_home; }
+    PcLinkPage* pcLinkPage() const { return m_link; }
+
+    // Where the two AUTH lines go (standard output unless a test catches them).
+    static void setAuthLogSink(std::function<void(const std::string&)> sink);
+
+signals:
+    void screenChanged();
+
+private:
+    void applyTheme();
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    Services m_services;
+    ThemeMode m_themeMode;
+    UiPrefs m_prefs;
+    QString m_language;
+    std::optional<std::string> m_lastLoggedUid;
+    bool m_lastLoggedAnonymous = false;
+    bool m_hasLogged = false;
+    QStackedLayout* m_stack;
+    QPointer<PlannerHomePage> m_home;
+    QPointer<PcLinkPage> m_link;
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace lumaplan {
+
+class AppLogo;
+class BusyCircle;
+class FloatingMessage;
+
+// What the PC link page does beyond showing itself. The root wires them to the guest data manager,
+// the device link service, the authentication service and the sync coordinator.
+struct PcLinkActions {
+    std::function<bool()> hasGuestData;
+    std::function<void()> clearGuestData;
+    // Device id, link key to custom token, sign-in with it, the new user handed on, a full sync.
+    std::function<QCoro::Task<>(std::string secret)> linkWithSecret;
+    // An anonymous account, or the local guest without a network.
+    std::function<QCoro::Task<>()> signInAsGuest;
+    // Replaces the page with the planner home page.
+    std::function<void()> showHome;
+    // A question with two buttons; true for the second. Defaults to the modal dialog.
+    std::function<bool(const QString& title, const QString& text, const QString& no, const QString& yes)> confirm;
+};
+
+// The page shown while nobody is signed in: the logo, "PC 연동", the link key field, "연동하기" and
+// "게스트로 사용". Its texts are Korean in every language. While a link runs both buttons are disabled
+// and the link button shows a small progress circle.
+class PcLinkPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PcLinkPage(PcLinkActions actions, QWidget* parent = nullptr);
+    ~PcLinkPage() override;
+
+    QCoro::Task<> _handleLink();
+    QCoro::Task<> _handleGuest();
+
+    bool isBusy() const { return m_busy; }
+    QLineEdit* keyField() const { return m_key; }
+    QPushButton* linkButton() const { return m_link; }
+    QPushButton* guestButton() const { return m_guest; }
+    AppLogo* logo() const { return m_logo; }
+    FloatingMessage* message() const { return m_message; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setBusy(bool busy);
+    bool confirm(const QString& title, const QString& text, const QString& no, const QString& yes);
+
+    PcLinkActions m_actions;
+    bool m_busy = false;
+    AppLogo* m_logo;
+    QLineEdit* m_key;
+    QPushButton* m_link;
+    QPushButton* m_guest;
+    BusyCircle* m_spinner;
+    FloatingMessage* m_message;
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,500 @@
+#include "ui/app/planner_home_page.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/log.h"
+#include "state/auth_provider.h"
+#include "storage/local_scope.h"
+#include "storage/preferences.h"
+#include "ui/app/home/home_body.h"
+#include "ui/app/home/memo_panel_frame.h"
+#include "ui/app/home/month_header.h"
+#include "ui/app/home/side_rail.h"
+#include "ui/app/home/todo_panel.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/todo/weekly_todo_dialog.h"
+#include "ui/theme/theme_style_sheet.h"
+#include "ui/widgets/floating_message.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
+
+namespace lumaplan {
+
+namespace {
+
+DateTime toDateTime(const QDate& day) {
+    return DateTime::local(day.year(), day.month(), day.day());
+}
+
+void logFailure(const std::string& what, const std::exception& e) {
+    logLine("[PlannerHomePage] " + what + e.what());
+}
+
+QFrame* card(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setProperty(ThemeStyleSheet::kRoleProperty, "card");
+    return frame;
+}
+
+}  // namespace
+
+PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_env(environment), m_hooks(std::move(hooks)), m_todoService(environment) {
+    setObjectName(QStringLiteral("plannerHomePage"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    const QDate now = today();
+    m_selectedDay = now;
+    m_focusedDay = now;
+    m_lastSeenDay = now;
+
+    // Month header and calendar area.
+    m_monthHeader = new MonthHeader(this);
+    m_monthHeader->setMonth(m_focusedDay);
+    connect(m_monthHeader, &MonthHeader::previousMonthRequested, this, &PlannerHomePage::showPreviousMonth);
+    connect(m_monthHeader, &MonthHeader::nextMonthRequested, this, &PlannerHomePage::showNextMonth);
+    connect(m_monthHeader, &MonthHeader::todayRequested, this, &PlannerHomePage::goToToday);
+    connect(m_monthHeader, &MonthHeader::titleClicked, this, [this] {
+        if (const auto picked = pickMonth(this, m_focusedDay))
+            setFocusedDay(*picked);
+    });
+
+    // Right panel: the to-do card above the memo card.
+    m_todoPanel = new TodoPanel;
+    m_todoPanel->setDay(m_selectedDay, now);
+    connect(m_todoPanel, &TodoPanel::collapseToggled, this, &PlannerHomePage::_toggleTodoCollapsed);
+    connect(m_todoPanel, &TodoPanel::sortRequested, this, &PlannerHomePage::_sortTodosByTime);
+    connect(m_todoPanel, &TodoPanel::weeklyRequested, this, &PlannerHomePage::_openWeeklyTodoDialog);
+    connect(m_todoPanel, &TodoPanel::todosChanged, this, &PlannerHomePage::_onTodosChanged);
+    m_memoFrame = new MemoPanelFrame;
+    connect(m_memoFrame, &MemoPanelFrame::collapseToggled, this, &PlannerHomePage::_toggleMemoCollapsed);
+
+    m_rightPanel = new QWidget;
+    m_rightPanel->setObjectName(QStringLiteral("rightPanelContent"));
+    auto* todoCard = card(m_rightPanel, QStringLiteral("todoCard"));
+    auto* todoCardLayout = new QVBoxLayout(todoCard);
+    todoCardLayout->setContentsMargins(0, 0, 0, 0);
+    todoCardLayout->addWidget(m_todoPanel);
+    auto* memoCard = card(m_rightPanel, QStringLiteral("memoCard"));
+    auto* memoCardLayout = new QVBoxLayout(memoCard);
+    memoCardLayout->setContentsMargins(0, 0, 0, 0);
+    memoCardLayout->addWidget(m_memoFrame);
+    auto* rightLayout = new QVBoxLayout(m_rightPanel);
+    rightLayout->setContentsMargins(0, 0, 12, 12);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(todoCard, 1);
+    auto* line = new QWidget(m_rightPanel);
+    line->setFixedHeight(1 + 2 * 6);
+    line->setObjectName(QStringLiteral("panelLine"));
+    rightLayout->addWidget(line);
+    rightLayout->addWidget(memoCard, 1);
+    todoCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    memoCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+
+    m_rail = new SideRail;
+    connect(m_rail, &SideRail::openTodoRequested, this, &PlannerHomePage::_toggleTodoCollapsed);
+    connect(m_rail, &SideRail::openMemoRequested, this, &PlannerHomePage::_toggleMemoCollapsed);
+
+    m_body = new HomeBody(m_rightPanel, m_rail, this);
+    connect(m_body, &HomeBody::ratioDragged, this, [this](double ratio) { m_ratio = ratio; });
+    connect(m_body, &HomeBody::ratioDragFinished, this, [this] { _setCalendarPanelRatio(m_ratio, true); });
+
+    auto* calendarCard = card(m_body->calendarFrame(), QStringLiteral("calendarCard"));
+    calendarCard->setMinimumSize(0, 0);
+    m_body->calendarFrame()->layout()->addWidget(calendarCard);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 0, 8, 8);
+    root->setSpacing(0);
+    root->addWidget(buildAppBar());
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(int(HomeLayout::kLeftSpace), 0, 0, 4);
+    headerRow->addWidget(m_monthHeader, 0);
+    headerRow->addStretch(1);
+    root->addLayout(headerRow);
+    root->addWidget(m_body, 1);
+
+    m_message = new FloatingMessage(this);
+
+    _loadLayoutPreferences();
+    _applyCollapseState();
+
+    // Sign-in changes and change notices.
+    if (m_hooks.auth) {
+        if (const auto& user = m_hooks.auth->user()) {
+            m_lastUserId = user->uid;
+            m_lastAnonymous = user->isAnonymous;
+        }
+        connect(m_hooks.auth, &AuthProvider::changed, this, [this] { _onSignInChanged(); });
+    }
+    QPointer<PlannerHomePage> self(this);
+    m_notices = m_env.notices().stream([self](const std::string& topic) {
+        if (self && topic == TodoService::kTodosKey)
+            self->_loadTodosByDate(self->m_selectedDay);
+    });
+
+    m_midnightTimer.setInterval(60 * 1000);
+    connect(&m_midnightTimer, &QTimer::timeout, this, &PlannerHomePage::_checkDayRollover);
+
+    retranslate();
+}
+
+PlannerHomePage::~PlannerHomePage() {
+    m_midnightTimer.stop();
+    m_notices.cancel();
+}
+
+QWidget* PlannerHomePage::buildAppBar() {
+    const ColorScheme& s = activeTheme().scheme;
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("appBar"));
+    m_profile = new QToolButton(bar);
+    m_profile->setObjectName(QStringLiteral("profileButton"));
+    m_profile->setIcon(PaintedIcon::icon(IconKind::Account, s.onSurface, 22));
+    m_profile->setIconSize(QSize(22, 22));
+    m_profile->setToolTip(QStringLiteral("프로필 / 설정"));
+    m_profile->setCursor(Qt::PointingHandCursor);
+    connect(m_profile, &QToolButton::clicked, this, [this] {
+        if (m_hooks.openSettings)
+            m_hooks.openSettings(m_overlayMode);
+    });
+    m_appTitle = new QLabel(AppLocalizations::appTitle(), bar);
+    m_appTitle->setObjectName(QStringLiteral("appBarTitle"));
+    m_appTitle->setProperty(ThemeStyleSheet::kRoleProperty, "title");
+    m_appTitle->setAlignment(Qt::AlignCenter);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 8, 8, 4);
+    layout->addWidget(m_profile);
+    layout->addWidget(m_appTitle, 1);
+    // Balances the profile button so that the title stays centred (the overlay actions come here).
+    layout->addSpacing(m_profile->sizeHint().width());
+    return bar;
+}
+
+QDate PlannerHomePage::today() const {
+    const DateTime now = m_env.time().now();
+    return QDate(now.year(), now.month(), now.day());
+}
+
+void PlannerHomePage::setCalendarArea(QWidget* calendar) {
+    if (auto* placeholder = m_body->calendarFrame()->findChild<QFrame*>(QStringLiteral("calendarCard")))
+        placeholder->setVisible(calendar == nullptr);
+    m_body->setCalendarArea(calendar);
+}
+
+void PlannerHomePage::setMemoPanel(QWidget* memoPad) {
+    m_memoFrame->setMemoPanel(memoPad);
+}
+
+void PlannerHomePage::setQuestPanel(QWidget* questPanel) {
+    m_todoPanel->setQuestPanel(questPanel);
+}
+
+void PlannerHomePage::selectDay(const QDate& day, const QDate& focused) {
+    if (!day.isValid())
+        return;
+    const bool monthChanged = focused.isValid() && (focused.year() != m_focusedDay.year() ||
+                                                    focused.month() != m_focusedDay.month());
+    m_selectedDay = day;
+    if (focused.isValid())
+        m_focusedDay = focused;
+    m_todoPanel->setDay(m_selectedDay, today());
+    m_monthHeader->setMonth(m_focusedDay);
+    emit selectedDayChanged(m_selectedDay);
+    if (monthChanged)
+        emit focusedDayChanged(m_focusedDay);
+    _loadTodosByDate(day);
+}
+
+void PlannerHomePage::setFocusedDay(const QDate& day) {
+    if (!day.isValid())
+        return;
+    m_focusedDay = QDate(day.year(), day.month(), 1);
+    m_monthHeader->setMonth(m_focusedDay);
+    emit focusedDayChanged(m_focusedDay);
+}
+
+void PlannerHomePage::showPreviousMonth() {
+    setFocusedDay(QDate(m_focusedDay.year(), m_focusedDay.month(), 1).addMonths(-1));
+}
+
+void PlannerHomePage::showNextMonth() {
+    setFocusedDay(QDate(m_focusedDay.year(), m_focusedDay.month(), 1).addMonths(1));
+}
+
+void PlannerHomePage::goToToday() {
+    const QDate now = today();
+    m_focusedDay = now;
+    m_selectedDay = now;
+    m_todoPanel->setDay(now, now);
+    m_monthHeader->setMonth(now);
+    emit focusedDayChanged(m_focusedDay);
+    emit selectedDayChanged(m_selectedDay);
+    _loadTodosByDate(now);
+}
+
+void PlannerHomePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    if (m_started)
+        return;
+    m_started = true;
+    // After the first frame: 300 ms, then sync, then the data.
+    QTimer::singleShot(300, this, [this] { _startAfterFirstFrame(); });
+}
+
+QCoro::Task<> PlannerHomePage::_startAfterFirstFrame() {
+    QPointer<PlannerHomePage> self(this);
+    if (m_hooks.syncAll) {
+        try {
+            co_await m_hooks.syncAll();
+        } catch (const std::exception& e) {
+            logLine(std::string("[PlannerHomePage] sync failed: ") + e.what());
+        }
+    }
+    if (!self)
+        co_return;
+    _initializeData();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    if (!self)
+        co_return;
+    _loadTodosByDate(today());
+}
+
+QCoro::Task<> PlannerHomePage::_onSignInChanged() {
+    QPointer<PlannerHomePage> self(this);
+    std::optional<std::string> id;
+    bool anonymous = true;
+    if (m_hooks.auth && m_hooks.auth->user()) {
+        id = m_hooks.auth->user()->uid;
+        anonymous = m_hooks.auth->user()->isAnonymous;
+    }
+    if (id == m_lastUserId && anonymous == m_lastAnonymous)
+        co_return;
+    m_lastUserId = id;
+    m_lastAnonymous = anonymous;
+    if (m_hooks.syncAll) {
+        try {
+            co_await m_hooks.syncAll();
+        } catch (const std::exception& e) {
+            logLine(std::string("[PlannerHomePage] sync failed: ") + e.what());
+        }
+    }
+    if (!self)
+        co_return;
+    _initializeData();
+    _loadTodosByDate(m_selectedDay);
+}
+
+void PlannerHomePage::_initializeData() {
+    m_loading = true;
+    m_todoPanel->setLoading(true);
+    try {
+        m_todoService.cleanLegacyTitles();
+        m_todoService.syncTodayFromDialog();
+    } catch (const std::exception& e) {
+        logFailure("initialising the day failed: ", e);
+    }
+    const QDate now = today();
+    m_selectedDay = now;
+    m_lastSeenDay = now;
+    m_todoPanel->setDay(now, now);
+    emit selectedDayChanged(m_selectedDay);
+    _loadTodosByDate(now);
+    _startMidnightWatcher();
+    m_loading = false;
+    m_todoPanel->setLoading(false);
+}
+
+void PlannerHomePage::_loadTodosByDate(const QDate& day) {
+    try {
+        m_todos = m_todoService.loadDailyTodosMerged(toDateTime(day));
+    } catch (const std::exception& e) {
+        logFailure("loading the day failed: ", e);
+        showFloatingMessage(QStringLiteral("투두 불러오기 실패: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    _showTodos();
+}
+
+void PlannerHomePage::_showTodos() {
+    m_todoPanel->setTodos(m_todos);
+    emit todosChanged();
+}
+
+void PlannerHomePage::_startMidnightWatcher() {
+    m_midnightTimer.stop();
+    m_midnightTimer.start();
+}
+
+void PlannerHomePage::_checkDayRollover() {
+    const QDate now = today();
+    if (now == m_lastSeenDay)
+        return;
+    m_lastSeenDay = now;
+    try {
+        m_todoService.syncTodayFromDialog();
+    } catch (const std::exception& e) {
+        logFailure("day rollover failed: ", e);
+    }
+    m_selectedDay = now;
+    m_todoPanel->setDay(now, now);
+    emit selectedDayChanged(m_selectedDay);
+    _loadTodosByDate(now);
+    try {
+        m_env.prefs().setString(LocalScope::boxName(LocalScope::kLastDate),
+                                QStringLiteral("%1-%2-%3").arg(now.year()).arg(now.month()).arg(now.day()).toStdString());
+    } catch (const std::exception&) {
+        // Preference writes of the page fail silently.
+    }
+}
+
+void PlannerHomePage::_onTodosChanged(std::vector<Todo> todos) {
+    m_todos = std::move(todos);
+    _showTodos();
+    try {
+        m_todoService.saveDailyState(toDateTime(m_selectedDay), m_todos);
+    } catch (const std::exception& e) {
+        logFailure("saving the day failed: ", e);
+        showFloatingMessage(QStringLiteral("투두 저장 실패: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PlannerHomePage::_sortTodosByTime() {
+    sortTodosByTime(m_todos);
+    _showTodos();
+    try {
+        m_todoService.saveDailyState(toDateTime(m_selectedDay), m_todos);
+    } catch (const std::exception& e) {
+        logFailure("saving the day failed: ", e);
+        showFloatingMessage(QStringLiteral("투두 저장 실패: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    showFloatingMessage(QStringLiteral("투두 정렬 완료!"));
+}
+
+void PlannerHomePage::_toggleTodoCollapsed() {
+    m_todoCollapsed = !m_todoCollapsed;
+    _applyCollapseState();
+}
+
+void PlannerHomePage::_toggleMemoCollapsed() {
+    m_memoCollapsed = !m_memoCollapsed;
+    _applyCollapseState();
+}
+
+void PlannerHomePage::_applyCollapseState() {
+    m_todoPanel->setCollapsed(m_todoCollapsed);
+    m_memoFrame->setCollapsed(m_memoCollapsed);
+    // The open panel takes the height; a collapsed one keeps only its header.
+    auto* layout = static_cast<QVBoxLayout*>(m_rightPanel->layout());
+    QWidget* todoCard = m_todoPanel->parentWidget();
+    QWidget* memoCard = m_memoFrame->parentWidget();
+    layout->setStretchFactor(todoCard, m_todoCollapsed ? 0 : 1);
+    layout->setStretchFactor(memoCard, m_memoCollapsed ? 0 : 1);
+    todoCard->setSizePolicy(QSizePolicy::Preferred, m_todoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
+    memoCard->setSizePolicy(QSizePolicy::Preferred, m_memoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
+    m_body->setState(m_ratio, m_todoCollapsed, m_memoCollapsed);
+}
+
+void PlannerHomePage::_setCalendarPanelRatio(double ratio, bool store) {
+    m_ratio = HomeLayout::clampRatio(ratio);
+    m_body->setState(m_ratio, m_todoCollapsed, m_memoCollapsed);
+    if (!store)
+        return;
+    try {
+        m_env.prefs().setDouble(LocalScope::boxName(LocalScope::kCalendarPanelRatio), m_ratio);
+    } catch (const std::exception&) {
+        // Preference writes of the page fail silently.
+    }
+}
+
+void PlannerHomePage::_loadLayoutPreferences() {
+    try {
+        if (const auto ratio = m_env.prefs().getDouble(LocalScope::boxName(LocalScope::kCalendarPanelRatio)))
+            m_ratio = HomeLayout::clampRatio(*ratio);
+    } catch (const std::exception&) {
+        // An unreadable value leaves the default.
+    }
+    try {
+        m_clickThrough = m_env.prefs().getBool(LocalScope::boxName(LocalScope::kOverlayClickThrough)).value_or(false);
+    } catch (const std::exception&) {
+        m_clickThrough = false;
+    }
+}
+
+void PlannerHomePage::_setOverlayClickThrough(bool enabled) {
+    if (enabled == m_clickThrough)
+        return;
+    logLine("🧩 _setOverlayClickThrough enabled=" + std::string(enabled ? "true" : "false") +
+            " current=" + (m_clickThrough ? "true" : "false") + " overlay=" + (m_overlayMode ? "true" : "false"));
+    m_clickThrough = enabled;
+    try {
+        m_env.prefs().setBool(LocalScope::boxName(LocalScope::kOverlayClickThrough), enabled);
+    } catch (const std::exception&) {
+        // Preference writes of the page fail silently.
+    }
+}
+
+void PlannerHomePage::_openWeeklyTodoDialog() {
+    QPointer<PlannerHomePage> self(this);
+    WeeklyTodoDialog dialog(m_env, [self] {
+        if (self)
+            self->_loadTodosByDate(self->m_selectedDay);
+    }, this);
+    try {
+        dialog.exec();
+    } catch (const std::exception& e) {
+        logFailure("weekly to-do dialog failed: ", e);
+        showFloatingMessage(QStringLiteral("주간 투두 저장 실패: ") + QString::fromUtf8(e.what()));
+    }
+    const bool added = dialog.resultText() == QStringLiteral("added");
+    QTimer::singleShot(150, this, [this, added] {
+        _loadTodosByDate(m_selectedDay);
+        if (added)
+            showFloatingMessage(tr("Weekly to-do added."));
+    });
+}
+
+void PlannerHomePage::showFloatingMessage(const QString& text) {
+    m_message->showMessage(text);
+}
+
+void PlannerHomePage::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && (mods & Qt::AltModifier)) {
+        if (event->key() == Qt::Key_T) {
+            _setOverlayClickThrough(!m_clickThrough);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_O) {
+            // Overlay mode comes with the overlay mode controller; until then the key does nothing.
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlannerHomePage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void PlannerHomePage::retranslate() {
+    m_appTitle->setText(AppLocalizations::appTitle());
+}
+
+}  // namespace lumaplan

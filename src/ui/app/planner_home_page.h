@@ -1,0 +1,167 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/records/todo.h"
+#include "planner/planner_environment.h"
+#include "planner/todo_service.h"
+#include "storage/local_change_notifier.h"
+
+class QLabel;
+class QToolButton;
+
+namespace lumaplan {
+
+class AuthProvider;
+class FloatingMessage;
+class HomeBody;
+class MemoPanelFrame;
+class MonthHeader;
+class SideRail;
+class TodoPanel;
+
+// What the page works with beyond the planner's stores. Every member may be left empty.
+struct PlannerHomeHooks {
+    // The signed-in user; the page reloads when it changes.
+    AuthProvider* auth = nullptr;
+    // A full synchronisation (the sync coordinator's syncAll), awaited before the data is loaded at
+    // start and after a sign-in change.
+    std::function<QCoro::Task<>()> syncAll;
+    // Opens the settings window; given the present overlay mode.
+    std::function<void(bool overlayMode)> openSettings;
+};
+
+// The planner's main screen: app bar, month header over the calendar area, the to-do panel of the
+// selected day above the memo panel, the divider between them and the calendar, and the side rail
+// when both panels are collapsed.
+//
+// The page owns the selected day and the month on show, loads the selected day's to-dos from the
+// to-do store and stores back their order and done marks, rolls the day over at midnight (checked
+// every 60 seconds against the clock), reloads on the "todos" notice and when the signed-in user
+// changes, and opens the weekly to-do dialog.
+//
+// The calendar, the memo pad and the quest panel are plugged in from outside (setCalendarArea,
+// setMemoPanel, setQuestPanel); a calendar follows focusedDayChanged / selectedDayChanged and reports
+// taps with selectDay(). UI thread only.
+class PlannerHomePage : public QWidget {
+    Q_OBJECT
+
+public:
+    using Hooks = PlannerHomeHooks;
+
+    explicit PlannerHomePage(PlannerEnvironment environment = {}, Hooks hooks = {}, QWidget* parent = nullptr);
+    ~PlannerHomePage() override;
+
+    // Seams for the calendar, memo pad and quest panel (the page takes ownership).
+    void setCalendarArea(QWidget* calendar);
+    void setMemoPanel(QWidget* memoPad);
+    void setQuestPanel(QWidget* questPanel);
+
+    QDate selectedDay() const { return m_selectedDay; }
+    QDate focusedDay() const { return m_focusedDay; }
+    const std::vector<Todo>& todos() const { return m_todos; }
+    bool isLoading() const { return m_loading; }
+    double calendarPanelRatio() const { return m_ratio; }
+    bool isTodoCollapsed() const { return m_todoCollapsed; }
+    bool isMemoCollapsed() const { return m_memoCollapsed; }
+    bool clickThroughMode() const { return m_clickThrough; }
+    bool overlayMode() const { return m_overlayMode; }
+
+    // The calendar's day-selected handler: the tapped day and the calendar's focused day.
+    void selectDay(const QDate& day, const QDate& focused);
+    // The focused day becomes the first of its month (previous / next month, a picked month).
+    void setFocusedDay(const QDate& day);
+    void showPreviousMonth();
+    void showNextMonth();
+    void goToToday();
+
+    // Steps of the page's life, public so that tests can drive them without waiting.
+    void _initializeData();
+    void _loadTodosByDate(const QDate& day);
+    // The day-rollover watcher's tick (every 60 seconds).
+    void _checkDayRollover();
+    void _sortTodosByTime();
+    void _onTodosChanged(std::vector<Todo> todos);
+    void _toggleTodoCollapsed();
+    void _toggleMemoCollapsed();
+    void _setCalendarPanelRatio(double ratio, bool store);
+    // Outside overlay mode only the flag and its preference change.
+    void _setOverlayClickThrough(bool enabled);
+    void _openWeeklyTodoDialog();
+    void showFloatingMessage(const QString& text);
+
+    QTimer& midnightTimer() { return m_midnightTimer; }
+    TodoPanel* todoPanel() const { return m_todoPanel; }
+    MemoPanelFrame* memoPanelFrame() const { return m_memoFrame; }
+    HomeBody* body() const { return m_body; }
+    MonthHeader* monthHeader() const { return m_monthHeader; }
+    SideRail* sideRail() const { return m_rail; }
+    FloatingMessage* floatingMessage() const { return m_message; }
+    QToolButton* profileButton() const { return m_profile; }
+
+    // Today by the injected clock, as a calendar date.
+    QDate today() const;
+
+signals:
+    void focusedDayChanged(const QDate& focusedDay);
+    void selectedDayChanged(const QDate& selectedDay);
+    // The day's to-dos were replaced (loaded, ticked, moved, sorted).
+    void todosChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildAppBar();
+    QCoro::Task<> _startAfterFirstFrame();
+    QCoro::Task<> _onSignInChanged();
+    void _startMidnightWatcher();
+    void _loadLayoutPreferences();
+    void _applyCollapseState();
+    void _showTodos();
+    void retranslate();
+
+    PlannerEnvironment m_env;
+    Hooks m_hooks;
+    TodoService m_todoService;
+
+    QDate m_selectedDay;
+    QDate m_focusedDay;
+    QDate m_lastSeenDay;
+    std::vector<Todo> m_todos;
+    bool m_loading = true;
+    bool m_todoCollapsed = false;
+    bool m_memoCollapsed = false;
+    double m_ratio = 0.7;
+    bool m_overlayMode = false;
+    bool m_clickThrough = false;
+    bool m_started = false;
+    std::optional<std::string> m_lastUserId;
+    bool m_lastAnonymous = true;
+
+    QTimer m_midnightTimer;
+    LocalChangeNotifier::Subscription m_notices;
+
+    QToolButton* m_profile = nullptr;
+    QLabel* m_appTitle = nullptr;
+    MonthHeader* m_monthHeader;
+    TodoPanel* m_todoPanel;
+    MemoPanelFrame* m_memoFrame;
+    QWidget* m_rightPanel;
+    SideRail* m_rail;
+    HomeBody* m_body;
+    FloatingMessage* m_message;
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,294 @@
+#include "ui/todo/todo_list.h"
+
+#include <QAbstractListModel>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "ui/l10n/time_of_day.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/reorderable_list_view.h"
+#include "ui/widgets/theme_access.h"
+
+namespace lumaplan {
+
+namespace {
+
+constexpr int kRowHeight = 48;
+constexpr int kDotSize = 14;
+constexpr int kDotGap = 10;
+constexpr int kTimeWidth = 70;
+constexpr int kHandleGap = 6;
+constexpr int kHandleSize = 22;
+constexpr int kSideInset = 6;
+constexpr int kSeparatorStart = 70;
+
+// Parts of a row (ReorderableListView's part numbers).
+constexpr int kRowBody = ReorderableListView::kBody;
+
+struct RowGeometry {
+    QRectF dot;
+    QRect time;
+    QRect title;
+    QRect handle;
+};
+
+RowGeometry rowGeometry(const QRect& row) {
+    RowGeometry g;
+    const int cy = row.center().y();
+    const int x0 = row.left() + kSideInset;
+    g.dot = QRectF(x0, cy - kDotSize / 2.0, kDotSize, kDotSize);
+    g.time = QRect(x0 + kDotSize + kDotGap, row.top(), kTimeWidth, row.height());
+    g.handle = QRect(row.right() - kSideInset - kHandleSize, cy - kHandleSize / 2, kHandleSize, kHandleSize);
+    const int titleLeft = g.time.right() + 1 + 8;
+    g.title = QRect(titleLeft, row.top(), std::max(0, g.handle.left() - kHandleGap - titleLeft), row.height());
+    return g;
+}
+
+QString trimmed(const std::optional<std::string>& text) {
+    return text ? QString::fromStdString(*text).trimmed() : QString();
+}
+
+}  // namespace
+
+class TodoListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_todos.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(m_todos.size()))
+            return {};
+        const Todo& todo = m_todos[std::size_t(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return QString::fromStdString(todo.title);
+        if (role == Qt::UserRole)
+            return TodoList::rowKey(todo);
+        return {};
+    }
+    void setTodos(std::vector<Todo> todos) {
+        beginResetModel();
+        m_todos = std::move(todos);
+        endResetModel();
+    }
+    const std::vector<Todo>& todos() const { return m_todos; }
+    void retranslate() {
+        if (!m_todos.empty())
+            emit dataChanged(index(0), index(int(m_todos.size()) - 1));
+    }
+
+private:
+    std::vector<Todo> m_todos;
+};
+
+namespace {
+
+class TodoRowDelegate : public QStyledItemDelegate {
+public:
+    TodoRowDelegate(TodoListModel* model, ReorderableListView* view)
+        : QStyledItemDelegate(view), m_model(model), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(200, kRowHeight);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const Theme& theme = activeTheme();
+        const ColorScheme& s = theme.scheme;
+        const auto& todos = m_model->todos();
+        if (index.row() >= int(todos.size()))
+            return;
+        const Todo& todo = todos[std::size_t(index.row())];
+        const QRect row = option.rect;
+        const RowGeometry g = rowGeometry(row);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        if (m_view->pressedRow() == index.row() && !(option.state & QStyle::State_Sunken)) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(withOpacity(s.onSurface, 0.08));
+            p->drawRoundedRect(QRectF(row).adjusted(1, 1, -1, -1), 10, 10);
+        }
+        // Separator under every row but the last.
+        if (!(option.state & QStyle::State_Sunken) && index.row() + 1 < int(todos.size())) {
+            p->setPen(QPen(withOpacity(s.outline, theme.isDark() ? 0.25 : 0.45), 0.5));
+            p->drawLine(QPointF(row.left() + kSeparatorStart, row.bottom() + 0.5),
+                        QPointF(row.right(), row.bottom() + 0.5));
+        }
+        // Dot.
+        const QColor fallback = s.tertiary.isValid() ? s.tertiary : s.secondary;
+        p->setPen(QPen(withOpacity(s.outline, 0.7), 1.0));
+        p->setBrush(TodoList::_parseColor(todo.color, fallback));
+        p->drawEllipse(g.dot.adjusted(0.5, 0.5, -0.5, -0.5));
+        // Time label.
+        QFont timeFont = option.font;
+        timeFont.setPixelSize(12);
+        timeFont.setWeight(QFont::Medium);
+        p->setFont(timeFont);
+        p->setPen(s.onSurfaceVariant);
+        const QFontMetrics timeMetrics(timeFont);
+        p->drawText(g.time, Qt::AlignVCenter | Qt::AlignLeft,
+                    timeMetrics.elidedText(TodoList::timeLabel(todo), Qt::ElideRight, g.time.width()));
+        // Title.
+        QFont titleFont = option.font;
+        titleFont.setPixelSize(15);
+        titleFont.setWeight(todo.isDone ? QFont::Normal : QFont::Medium);
+        titleFont.setStrikeOut(todo.isDone);
+        p->setFont(titleFont);
+        p->setPen(todo.isDone ? s.secondary : s.onSurface);
+        const QFontMetrics titleMetrics(titleFont);
+        p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft,
+                    titleMetrics.elidedText(QString::fromStdString(todo.title), Qt::ElideRight, g.title.width()));
+        // Drag handle.
+        PaintedIcon::paint(*p, IconKind::DragHandle, g.handle, withOpacity(s.onSurfaceVariant, 0.7));
+        p->restore();
+    }
+
+private:
+    TodoListModel* m_model;
+    ReorderableListView* m_view;
+};
+
+}  // namespace
+
+TodoList::TodoList(QWidget* parent) : TodoList({}, {}, parent) {}
+
+TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* parent)
+    : QWidget(parent), m_onChanged(std::move(onChanged)) {
+    m_model = new TodoListModel(this);
+    m_view = new ReorderableListView(this);
+    m_view->setObjectName(QStringLiteral("todoListView"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new TodoRowDelegate(m_model, m_view));
+    m_view->setHitTest([](const QRect& row, const QPoint& pos) {
+        const RowGeometry g = rowGeometry(row);
+        if (g.handle.adjusted(-6, -8, 6, 8).contains(pos))
+            return ReorderableListView::kHandle;
+        return pos.x() < g.handle.left() - kHandleGap ? kRowBody : ReorderableListView::kNone;
+    });
+    connect(m_view, &ReorderableListView::rowClicked, this, [this](int row, int) {
+        const auto& list = m_model->todos();
+        if (row < 0 || row >= int(list.size()))
+            return;
+        _toggleTodoDoneById(list[std::size_t(row)].id, !list[std::size_t(row)].isDone);
+    });
+    connect(m_view, &ReorderableListView::rowMoved, this, [this](int from, int to) { _reorderTodos(from, to); });
+
+    m_empty = new QLabel(this);
+    m_empty->setObjectName(QStringLiteral("todoListEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_empty);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    retranslate();
+    setTodos(std::move(todos));
+}
+
+TodoList::~TodoList() = default;
+
+void TodoList::setTodos(std::vector<Todo> todos) {
+    m_model->setTodos(std::move(todos));
+    showCurrentState();
+}
+
+const std::vector<Todo>& TodoList::todos() const {
+    return m_model->todos();
+}
+
+void TodoList::showCurrentState() {
+    m_stack->setCurrentWidget(m_model->todos().empty() ? static_cast<QWidget*>(m_empty) : m_view);
+}
+
+void TodoList::_toggleTodoDoneById(const std::string& id, bool done) {
+    std::vector<Todo> copy = m_model->todos();
+    for (Todo& todo : copy) {
+        if (todo.id == id) {
+            todo.isDone = done;
+            if (m_onChanged)
+                m_onChanged(std::move(copy));
+            return;
+        }
+    }
+}
+
+void TodoList::_reorderTodos(int from, int to) {
+    std::vector<Todo> copy = m_model->todos();
+    const int count = int(copy.size());
+    if (from < 0 || from >= count || to < 0 || to > count)
+        return;
+    Todo moved = std::move(copy[std::size_t(from)]);
+    copy.erase(copy.begin() + from);
+    const int insertAt = to > from ? to - 1 : to;
+    copy.insert(copy.begin() + insertAt, std::move(moved));
+    if (m_onChanged)
+        m_onChanged(std::move(copy));
+}
+
+QColor TodoList::_parseColor(const std::optional<std::string>& text, const QColor& fallback) {
+    if (!text)
+        return fallback;
+    QString value = QString::fromStdString(*text);
+    value.remove(QLatin1Char(' '));
+    value = value.toUpper();
+    if (value.isEmpty())
+        return fallback;
+    bool ok = false;
+    if (value.startsWith(QLatin1String("0X"))) {
+        const QString digits = value.mid(2);
+        if (digits.isEmpty() || digits.size() > 8)
+            return fallback;
+        const uint argb = digits.toUInt(&ok, 16);
+        return ok ? QColor::fromRgba(argb) : fallback;
+    }
+    if (value.startsWith(QLatin1Char('#')))
+        value.remove(0, 1);
+    if (value.size() != 6 && value.size() != 8)
+        return fallback;
+    const uint number = value.toUInt(&ok, 16);
+    if (!ok)
+        return fallback;
+    return value.size() == 6 ? QColor::fromRgb(0xFF000000u | number) : QColor::fromRgba(number);
+}
+
+QString TodoList::timeLabel(const Todo& todo) {
+    if (todo.dueTime) {
+        const DateTime local = todo.dueTime->toLocal();
+        return TimeOfDay::format(local.hour(), local.minute());
+    }
+    const QString text = trimmed(todo.textTime);
+    if (!text.isEmpty())
+        return text;
+    return tr("Anytime");
+}
+
+QString TodoList::rowKey(const Todo& todo) {
+    return QStringLiteral("todo-%1-%2")
+        .arg(QString::fromStdString(todo.id), todo.color ? QString::fromStdString(*todo.color) : QStringLiteral("none"));
+}
+
+void TodoList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void TodoList::retranslate() {
+    m_empty->setText(tr("No to-dos for today."));
+    QFont font = m_empty->font();
+    font.setPixelSize(15);
+    m_empty->setFont(font);
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(activeTheme().scheme.onSurfaceVariant.name()));
+    m_model->retranslate();
+}
+
+}  // namespace lumaplan

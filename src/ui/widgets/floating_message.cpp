@@ -1,0 +1,47 @@
+#include "ui/widgets/floating_message.h"
+
+#include <QEvent>
+#include <algorithm>
+
+#include "ui/widgets/theme_access.h"
+
+namespace lumaplan {
+
+FloatingMessage::FloatingMessage(QWidget* host) : QLabel(host) {
+    setObjectName(QStringLiteral("floatingMessage"));
+    setWordWrap(true);
+    setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    host->installEventFilter(this);
+    hide();
+}
+
+void FloatingMessage::showMessage(const QString& text, int durationMs) {
+    const ColorScheme& s = activeTheme().scheme;
+    setStyleSheet(QStringLiteral("QLabel#floatingMessage { background: %1; color: %2; border-radius: 12px; "
+                                 "padding: 12px 18px; font-size: 14px; }")
+                      .arg(s.inverseSurface.name(), s.onInverseSurface.name()));
+    setText(text);
+    place();
+    raise();
+    show();
+    m_timer.start(durationMs);
+}
+
+bool FloatingMessage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void FloatingMessage::place() {
+    const QWidget* host = parentWidget();
+    const int width = std::min(560, std::max(120, host->width() - 48));
+    setFixedWidth(width);
+    adjustSize();
+    move((host->width() - width) / 2, host->height() - height() - 20);
+}
+
+}  // namespace lumaplan

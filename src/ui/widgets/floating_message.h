@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+namespace lumaplan {
+
+// A short message floating at the bottom of a window for 4 seconds (the planner's snack bar). A new
+// message replaces the one on show and starts its 4 seconds afresh.
+class FloatingMessage : public QLabel {
+    Q_OBJECT
+
+public:
+    static constexpr int kDurationMs = 4000;
+
+    // The message follows `host`: it is a child of it and keeps to its bottom edge.
+    explicit FloatingMessage(QWidget* host);
+
+    void showMessage(const QString& text, int durationMs = kDurationMs);
+    QTimer& timer() { return m_timer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QTimer m_timer;
+};
+
+}  // namespace lumaplan

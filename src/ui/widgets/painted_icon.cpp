@@ -1,0 +1,163 @@
+#include "ui/widgets/painted_icon.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRectF>
+#include <algorithm>
+
+namespace lumaplan {
+
+namespace {
+
+// Icons are drawn on a 24-unit grid and scaled into the target rectangle.
+void drawOnGrid(QPainter& p, IconKind kind, const QColor& c) {
+    QPen pen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    switch (kind) {
+        case IconKind::Account:
+            p.drawEllipse(QPointF(12, 8.5), 3.8, 3.8);
+            path.moveTo(4.5, 20);
+            path.cubicTo(5.5, 15.5, 9, 14, 12, 14);
+            path.cubicTo(15, 14, 18.5, 15.5, 19.5, 20);
+            p.drawPath(path);
+            break;
+        case IconKind::Layers:
+            path.moveTo(12, 4);
+            path.lineTo(21, 9);
+            path.lineTo(12, 14);
+            path.lineTo(3, 9);
+            path.closeSubpath();
+            p.drawPath(path);
+            p.drawPolyline(QPolygonF({{3, 13.5}, {12, 18.5}, {21, 13.5}}));
+            break;
+        case IconKind::ChevronLeft:
+            p.drawPolyline(QPolygonF({{15, 5}, {8, 12}, {15, 19}}));
+            break;
+        case IconKind::ChevronRight:
+            p.drawPolyline(QPolygonF({{9, 5}, {16, 12}, {9, 19}}));
+            break;
+        case IconKind::Home:
+            p.drawPolyline(QPolygonF({{3.5, 11}, {12, 4}, {20.5, 11}}));
+            p.drawPolyline(QPolygonF({{6, 9.5}, {6, 20}, {18, 20}, {18, 9.5}}));
+            p.drawPolyline(QPolygonF({{10, 20}, {10, 14.5}, {14, 14.5}, {14, 20}}));
+            break;
+        case IconKind::ArrowUp:
+            p.drawPolyline(QPolygonF({{6, 14.5}, {12, 8.5}, {18, 14.5}}));
+            break;
+        case IconKind::ArrowDown:
+            p.drawPolyline(QPolygonF({{6, 9.5}, {12, 15.5}, {18, 9.5}}));
+            break;
+        case IconKind::Sort:
+            p.drawLine(QPointF(4, 7), QPointF(20, 7));
+            p.drawLine(QPointF(4, 12), QPointF(15, 12));
+            p.drawLine(QPointF(4, 17), QPointF(10, 17));
+            break;
+        case IconKind::Wrench:
+            path.moveTo(14.5, 4.2);
+            path.arcTo(QRectF(12, 3.5, 9, 9), 150, -300);
+            path.lineTo(6.2, 19.8);
+            path.arcTo(QRectF(3.6, 16.4, 3.6, 3.6), 225, -180);
+            path.lineTo(13.3, 10.2);
+            p.drawPath(path);
+            break;
+        case IconKind::DragHandle:
+            p.drawLine(QPointF(5, 9.5), QPointF(19, 9.5));
+            p.drawLine(QPointF(5, 14.5), QPointF(19, 14.5));
+            break;
+        case IconKind::Checklist:
+            p.drawPolyline(QPolygonF({{3.5, 7}, {5.5, 9}, {9, 5.5}}));
+            p.drawPolyline(QPolygonF({{3.5, 15}, {5.5, 17}, {9, 13.5}}));
+            p.drawLine(QPointF(12, 7.5), QPointF(20.5, 7.5));
+            p.drawLine(QPointF(12, 15.5), QPointF(20.5, 15.5));
+            break;
+        case IconKind::Notes:
+            p.drawRoundedRect(QRectF(4.5, 3.5, 15, 17), 2.5, 2.5);
+            p.drawLine(QPointF(8, 8.5), QPointF(16, 8.5));
+            p.drawLine(QPointF(8, 12), QPointF(16, 12));
+            p.drawLine(QPointF(8, 15.5), QPointF(13, 15.5));
+            break;
+        case IconKind::Edit:
+            path.moveTo(4, 20);
+            path.lineTo(5, 15.5);
+            path.lineTo(15.5, 5);
+            path.lineTo(19, 8.5);
+            path.lineTo(8.5, 19);
+            path.closeSubpath();
+            p.drawPath(path);
+            p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+            break;
+        case IconKind::Delete:
+            p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+            p.drawPolyline(QPolygonF({{9.5, 6.5}, {9.5, 4}, {14.5, 4}, {14.5, 6.5}}));
+            p.drawPolyline(QPolygonF({{6.5, 6.5}, {7.5, 20}, {16.5, 20}, {17.5, 6.5}}));
+            p.drawLine(QPointF(10.5, 10.5), QPointF(10.5, 16));
+            p.drawLine(QPointF(13.5, 10.5), QPointF(13.5, 16));
+            break;
+        case IconKind::Clock:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawPolyline(QPolygonF({{12, 7}, {12, 12}, {15.5, 14}}));
+            break;
+        case IconKind::Close:
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        case IconKind::Check:
+            p.drawPolyline(QPolygonF({{5, 12.5}, {10, 17.5}, {19, 7}}));
+            break;
+        case IconKind::Add:
+            p.drawLine(QPointF(12, 5), QPointF(12, 19));
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        case IconKind::Book:
+            path.moveTo(12, 6.5);
+            path.cubicTo(9.5, 5, 6.5, 4.8, 3.5, 5.5);
+            path.lineTo(3.5, 18.5);
+            path.cubicTo(6.5, 17.8, 9.5, 18, 12, 19.5);
+            path.cubicTo(14.5, 18, 17.5, 17.8, 20.5, 18.5);
+            path.lineTo(20.5, 5.5);
+            path.cubicTo(17.5, 4.8, 14.5, 5, 12, 6.5);
+            path.lineTo(12, 19.5);
+            p.drawPath(path);
+            break;
+    }
+}
+
+}  // namespace
+
+void PaintedIcon::paint(QPainter& painter, IconKind kind, const QRectF& rect, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double side = std::min(rect.width(), rect.height());
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    drawOnGrid(painter, kind, colour);
+    painter.restore();
+}
+
+QIcon PaintedIcon::icon(IconKind kind, const QColor& colour, int size) {
+    const qreal ratio = std::max<qreal>(1.0, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, kind, QRectF(0, 0, size, size), colour);
+    painter.end();
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    QColor faded = colour;
+    faded.setAlphaF(colour.alphaF() * 0.38);
+    QPixmap disabled(QSize(size, size) * ratio);
+    disabled.setDevicePixelRatio(ratio);
+    disabled.fill(Qt::transparent);
+    QPainter p2(&disabled);
+    paint(p2, kind, QRectF(0, 0, size, size), faded);
+    p2.end();
+    icon.addPixmap(disabled, QIcon::Disabled);
+    return icon;
+}
+
+}  // namespace lumaplan

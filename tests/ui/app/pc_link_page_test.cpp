@@ -1,0 +1,131 @@
+#include "ui/app/pc_link_page.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "ui/widgets/app_logo.h"
+#include "ui/widgets/floating_message.h"
+
+namespace lumaplan {
+namespace {
+
+// A page whose actions record what they were asked to do; the link answers what `linkResult` says.
+class PcLinkPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PcLinkActions actions;
+        actions.hasGuestData = [this] { return guestData; };
+        actions.clearGuestData = [this] {
+            cleared = true;
+            guestData = false;
+        };
+        actions.linkWithSecret = [this](std::string secret) -> QCoro::Task<> {
+            secrets.push_back(secret);
+            if (!linkError.empty())
+                throw std::runtime_error(linkError);
+            co_return;
+        };
+        actions.signInAsGuest = [this]() -> QCoro::Task<> {
+            ++guestSignIns;
+            co_return;
+        };
+        actions.showHome = [this] { ++homeShown; };
+        actions.confirm = [this](const QString& title, const QString&, const QString&, const QString&) {
+            questions.push_back(title);
+            return answer;
+        };
+        page = std::make_unique<PcLinkPage>(std::move(actions));
+        page->resize(800, 700);
+        page->show();
+    }
+
+    bool guestData = false;
+    bool cleared = false;
+    bool answer = true;
+    std::string linkError;
+    std::vector<std::string> secrets;
+    std::vector<QString> questions;
+    int guestSignIns = 0;
+    int homeShown = 0;
+    std::unique_ptr<PcLinkPage> page;
+};
+
+TEST_F(PcLinkPageTest, EmptyKeyAsksForOneAndLinksNothing) {
+    page->keyField()->setText("   ");
+    QCoro::waitFor(page->_handleLink());
+    EXPECT_TRUE(secrets.empty());
+    EXPECT_TRUE(page->message()->isVisible());
+    EXPECT_EQ(page->message()->text(), QString::fromUtf8("연동 키를 입력해주세요."));
+}
+
+TEST_F(PcLinkPageTest, GuestDataIsClearedOnlyAfterTheUserAgrees) {
+    guestData = true;
+    answer = false;
+    page->keyField()->setText(" KEY-1 ");
+    QCoro::waitFor(page->_handleLink());
+    EXPECT_FALSE(cleared);
+    EXPECT_TRUE(secrets.empty());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], QString::fromUtf8("게스트 데이터 초기화"));
+
+    answer = true;
+    QCoro::waitFor(page->_handleLink());
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(secrets, std::vector<std::string>{"KEY-1"});
+    EXPECT_EQ(homeShown, 1);
+    EXPECT_FALSE(page->isBusy());
+}
+
+TEST_F(PcLinkPageTest, AFailedLinkSaysWhyAndLeavesThePageUsable) {
+    linkError = "invalid-argument: key expired";
+    page->keyField()->setText("KEY-2");
+    QCoro::waitFor(page->_handleLink());
+    EXPECT_EQ(homeShown, 0);
+    EXPECT_EQ(page->message()->text(), QString::fromUtf8("연동에 실패했습니다: invalid-argument: key expired"));
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(page->linkButton()->isEnabled());
+    EXPECT_TRUE(page->guestButton()->isEnabled());
+}
+
+TEST_F(PcLinkPageTest, GuestAsksFirstThenSignsInAndShowsTheHomePage) {
+    answer = false;
+    QCoro::waitFor(page->_handleGuest());
+    EXPECT_EQ(guestSignIns, 0);
+    answer = true;
+    QCoro::waitFor(page->_handleGuest());
+    EXPECT_EQ(guestSignIns, 1);
+    EXPECT_EQ(homeShown, 1);
+    EXPECT_EQ(questions.back(), QString::fromUtf8("게스트로 사용"));
+}
+
+TEST(AppLogo, SizeFollowsTheWidthWithinItsBounds) {
+    const AppLogo::Options linkPage;  // 0.48, 150 … 200, scale 1
+    EXPECT_DOUBLE_EQ(AppLogo::sizeFor(300, linkPage), 150);  // 144 raised to the smallest size
+    EXPECT_DOUBLE_EQ(AppLogo::sizeFor(400, linkPage), 192);
+    EXPECT_DOUBLE_EQ(AppLogo::sizeFor(1920, linkPage), 200);
+    AppLogo::Options login;
+    login.largest = 210;
+    login.scale = 1.05;
+    EXPECT_DOUBLE_EQ(AppLogo::sizeFor(400, login), 400 * 0.48 * 1.05);
+    EXPECT_DOUBLE_EQ(AppLogo::sizeFor(1000, login), 210);
+}
+
+TEST(AppLogo, MissingPictureFallsBackToTheDrawnLogo) {
+    AppLogo::Options options;
+    options.asset = "assets/no_such_logo.png";
+    AppLogo logo(options);
+    EXPECT_FALSE(logo.hasPicture());
+    logo.setAvailableWidth(300);
+    EXPECT_EQ(logo.width(), 150);
+    const QImage picture = logo.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+}
+
+}  // namespace
+}  // namespace lumaplan

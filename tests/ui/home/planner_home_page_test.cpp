@@ -1,0 +1,225 @@
+#include "ui/app/planner_home_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "planner/planner_fixture.h"
+#include "ui/app/home/home_body.h"
+#include "ui/app/home/memo_panel_frame.h"
+#include "ui/app/home/side_rail.h"
+#include "ui/app/home/todo_panel.h"
+#include "ui/todo/todo_list.h"
+#include "ui/widgets/floating_message.h"
+
+namespace lumaplan {
+namespace {
+
+class PlannerHomePageTest : public testing::PlannerFixture {
+protected:
+    std::unique_ptr<PlannerHomePage> makePage(int width = 1200, int height = 800) {
+        auto page = std::make_unique<PlannerHomePage>(env());
+        page->resize(width, height);
+        page->show();
+        QApplication::processEvents();
+        page->_initializeData();
+        return page;
+    }
+
+    // Resizes so that the body is exactly `bodyWidth` wide.
+    void setBodyWidth(PlannerHomePage& page, int bodyWidth) {
+        const int extra = page.width() - page.body()->width();
+        page.resize(bodyWidth + extra, page.height());
+        QApplication::processEvents();
+        ASSERT_EQ(page.body()->width(), bodyWidth);
+    }
+
+    TodoService store{env()};
+};
+
+struct PageWidthCase {
+    int bodyWidth;
+    int calendar;
+    int right;
+};
+
+TEST_F(PlannerHomePageTest, BodyWidthsGiveTheCalendarAndRightPanelTheirShare) {
+    auto page = makePage();
+    // (A body of 220 lies below the window's least width; HomeLayout's own table covers it.)
+    for (const PageWidthCase c : {PageWidthCase{900, 420, 460}, PageWidthCase{620, 380, 220},
+                                  PageWidthCase{1520, 1040, 460}}) {
+        SCOPED_TRACE(c.bodyWidth);
+        setBodyWidth(*page, c.bodyWidth);
+        EXPECT_EQ(page->body()->calendarFrame()->width(), c.calendar);
+        EXPECT_EQ(page->body()->findChild<QWidget*>("rightPanel")->width(), c.right);
+        EXPECT_EQ(page->body()->calendarFrame()->x(), 20);
+    }
+}
+
+TEST_F(PlannerHomePageTest, CollapsingBothPanelsShowsTheRailAndReopeningRestoresTheRatio) {
+    auto page = makePage();
+    setBodyWidth(*page, 1520);
+    page->_setCalendarPanelRatio(0.5, true);
+    EXPECT_EQ(page->body()->calendarFrame()->width(), 750);
+
+    page->todoPanel()->collapseButton()->click();
+    EXPECT_FALSE(page->sideRail()->isVisible());
+    EXPECT_FALSE(page->todoPanel()->body()->isVisible());
+    page->memoPanelFrame()->collapseButton()->click();
+    EXPECT_TRUE(page->sideRail()->isVisible());
+    EXPECT_EQ(page->body()->calendarFrame()->width(), 1520 - 20 - 60);
+
+    page->sideRail()->memoButton()->click();
+    EXPECT_FALSE(page->sideRail()->isVisible());
+    EXPECT_FALSE(page->isMemoCollapsed());
+    EXPECT_TRUE(page->isTodoCollapsed());
+    EXPECT_EQ(page->body()->calendarFrame()->width(), 750);
+    // The ratio was stored under the account-scoped key.
+    EXPECT_EQ(m_prefs.getDouble("pc_calendar_panel_ratio__guest"), 0.5);
+}
+
+TEST_F(PlannerHomePageTest, StoredRatioIsReadAtStartAndClamped) {
+    m_prefs.setDouble("pc_calendar_panel_ratio__guest", 0.2);
+    auto page = makePage();
+    EXPECT_DOUBLE_EQ(page->calendarPanelRatio(), 0.45);
+}
+
+TEST_F(PlannerHomePageTest, HeaderSwitchesAtAPanelWidthOf520) {
+    auto page = makePage();
+    TodoPanel* panel = page->todoPanel();
+    setBodyWidth(*page, 2000);
+    page->_setCalendarPanelRatio(0.6, false);  // right panel 792 wide
+    QApplication::processEvents();
+    ASSERT_GE(panel->width(), 520);
+    EXPECT_TRUE(panel->isWideHeader());
+    EXPECT_TRUE(panel->sortTextButton()->isVisible());
+    EXPECT_FALSE(panel->sortIconButton()->isVisible());
+    EXPECT_TRUE(panel->dateLabel()->isVisible());
+    EXPECT_EQ(panel->dateLabel()->text(), "- 3/5 (Today)");
+
+    setBodyWidth(*page, 900);  // right panel 460 wide
+    ASSERT_LT(panel->width(), 520);
+    EXPECT_FALSE(panel->isWideHeader());
+    EXPECT_FALSE(panel->sortTextButton()->isVisible());
+    EXPECT_TRUE(panel->sortIconButton()->isVisible());
+    EXPECT_FALSE(panel->dateLabel()->isVisible());
+}
+
+TEST_F(PlannerHomePageTest, DateTextMarksOnlyToday) {
+    const QDate today(2025, 3, 5);
+    EXPECT_EQ(TodoPanel::dateText(today, today), "- 3/5 (Today)");
+    EXPECT_EQ(TodoPanel::dateText(QDate(2025, 12, 25), today), "- 12/25");
+}
+
+TEST_F(PlannerHomePageTest, LoadsTheDayAndStoresTicksAndMoves) {
+    store.addTodo("Run", {3}, DateTime::local(2025, 1, 1, 7, 0));
+    m_clock.advanceMilliseconds(1);
+    store.addTodo("Read", {3});
+    auto page = makePage();
+    ASSERT_EQ(page->todos().size(), 2u);
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_FALSE(page->todoPanel()->showsLoading());
+
+    // Tick the second, then move it to the top: both are stored for the day.
+    TodoList* list = page->todoPanel()->todoList();
+    list->_toggleTodoDoneById(page->todos()[1].id, true);
+    list->_reorderTodos(1, 0);
+    const auto stored = store.loadDailyTodosMerged(DateTime::local(2025, 3, 5));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].title, "Read");
+    EXPECT_TRUE(stored[0].isDone);
+    EXPECT_EQ(stored[1].title, "Run");
+    EXPECT_FALSE(stored[1].isDone);
+}
+
+TEST_F(PlannerHomePageTest, SortByTimeStoresTheOrderAndSaysSo) {
+    store.addTodo("Anytime", {3}, std::nullopt, std::string("아무때나"));
+    m_clock.advanceMilliseconds(1);
+    store.addTodo("Early", {3}, DateTime::local(2025, 1, 1, 6, 0));
+    auto page = makePage();
+    ASSERT_EQ(page->todos()[0].title, "Anytime");
+    page->_sortTodosByTime();
+    EXPECT_EQ(page->todos()[0].title, "Early");
+    EXPECT_EQ(store.loadDailyTodosMerged(DateTime::local(2025, 3, 5))[0].title, "Early");
+    EXPECT_TRUE(page->floatingMessage()->isVisible());
+    EXPECT_EQ(page->floatingMessage()->text(), QString::fromUtf8("투두 정렬 완료!"));
+    EXPECT_EQ(page->floatingMessage()->timer().interval(), 4000);
+}
+
+TEST_F(PlannerHomePageTest, DayRollsOverAtMidnightByTheClock) {
+    m_clock.set(DateTime::local(2025, 3, 5, 23, 59, 30));
+    store.addTodo("Thursday only", {4});
+    auto page = makePage();
+    EXPECT_TRUE(page->todos().empty());
+    EXPECT_TRUE(page->midnightTimer().isActive());
+    EXPECT_EQ(page->midnightTimer().interval(), 60000);
+
+    page->_checkDayRollover();  // still Wednesday
+    EXPECT_EQ(page->selectedDay(), QDate(2025, 3, 5));
+    EXPECT_FALSE(m_prefs.containsKey("last_date__guest"));
+
+    m_clock.set(DateTime::local(2025, 3, 6, 0, 0, 30));
+    page->_checkDayRollover();
+    EXPECT_EQ(page->selectedDay(), QDate(2025, 3, 6));
+    ASSERT_EQ(page->todos().size(), 1u);
+    EXPECT_EQ(page->todos()[0].title, "Thursday only");
+    EXPECT_EQ(m_prefs.getString("last_date__guest"), "2025-3-6");
+}
+
+TEST_F(PlannerHomePageTest, TodosNoticeReloadsTheSelectedDay) {
+    auto page = makePage();
+    EXPECT_TRUE(page->todos().empty());
+    store.addTodo("Added elsewhere", {3});
+    topics();  // delivers the "todos" notice
+    ASSERT_EQ(page->todos().size(), 1u);
+    EXPECT_EQ(page->todos()[0].title, "Added elsewhere");
+}
+
+TEST_F(PlannerHomePageTest, MonthButtonsMoveTheFocusedMonth) {
+    auto page = makePage();
+    page->selectDay(QDate(2025, 1, 31), QDate(2025, 1, 31));
+    page->showNextMonth();
+    EXPECT_EQ(page->focusedDay(), QDate(2025, 2, 1));
+    page->showPreviousMonth();
+    page->showPreviousMonth();
+    EXPECT_EQ(page->focusedDay(), QDate(2024, 12, 1));
+    page->goToToday();
+    EXPECT_EQ(page->focusedDay(), QDate(2025, 3, 5));
+    EXPECT_EQ(page->selectedDay(), QDate(2025, 3, 5));
+}
+
+TEST_F(PlannerHomePageTest, ControlAltTOutsideOverlayOnlyTogglesAndStoresTheFlag) {
+    auto page = makePage();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(page.get(), &press);
+    EXPECT_TRUE(page->clickThroughMode());
+    EXPECT_FALSE(page->overlayMode());
+    EXPECT_EQ(m_prefs.getBool("pc_overlay_click_through__guest"), true);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
+    QApplication::sendEvent(page.get(), &plain);
+    EXPECT_TRUE(page->clickThroughMode());
+}
+
+TEST_F(PlannerHomePageTest, FiveHundredLongTitlesKeepTheLayout) {
+    std::vector<Todo> many;
+    for (int i = 0; i < 500; ++i) {
+        Todo t;
+        t.id = std::to_string(i);
+        t.title = std::string(300, 'x');
+        many.push_back(t);
+    }
+    store.saveDailyState(DateTime::local(2025, 3, 5), many);
+    auto page = makePage(900, 600);
+    EXPECT_EQ(page->todos().size(), 500u);
+    // The panel keeps its width; the list scrolls.
+    EXPECT_LE(page->todoPanel()->width(), page->body()->findChild<QWidget*>("rightPanel")->width());
+    EXPECT_TRUE(page->todoPanel()->todoList()->isVisible());
+}
+
+}  // namespace
+}  // namespace lumaplan

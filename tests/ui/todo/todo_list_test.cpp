@@ -1,0 +1,153 @@
+#include "ui/todo/todo_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "ui/l10n/time_of_day.h"
+#include "ui/widgets/reorderable_list_view.h"
+
+namespace lumaplan {
+namespace {
+
+Todo todo(const std::string& id, const std::string& title = "t") {
+    Todo t;
+    t.id = id;
+    t.title = title;
+    return t;
+}
+
+std::vector<std::string> idsOf(const std::vector<Todo>& todos) {
+    std::vector<std::string> ids;
+    for (const Todo& t : todos)
+        ids.push_back(t.id);
+    return ids;
+}
+
+// A list of three rows whose change handler records every list it receives.
+class TodoListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list = std::make_unique<TodoList>(std::vector<Todo>{todo("a"), todo("b"), todo("c")},
+                                          [this](std::vector<Todo> todos) { received.push_back(std::move(todos)); });
+        list->resize(400, 300);
+        list->show();
+        QApplication::processEvents();
+    }
+
+    QPoint rowPoint(int row, int x) const {
+        const QRect rect = list->view()->visualRect(list->view()->model()->index(row, 0));
+        return {x, rect.center().y()};
+    }
+    QPoint handleOf(int row) const { return rowPoint(row, list->view()->viewport()->width() - 15); }
+
+    void mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons) {
+        QWidget* viewport = list->view()->viewport();
+        QMouseEvent event(type, pos, viewport->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    std::unique_ptr<TodoList> list;
+    std::vector<std::vector<Todo>> received;
+};
+
+struct MoveCase {
+    int from;
+    int to;
+    std::vector<std::string> expected;
+};
+
+TEST_F(TodoListTest, ReorderHandsOnTheWholeListInItsNewOrder) {
+    for (const MoveCase& c : {MoveCase{0, 3, {"b", "c", "a"}}, MoveCase{2, 0, {"c", "a", "b"}},
+                              MoveCase{0, 2, {"b", "a", "c"}}, MoveCase{1, 1, {"a", "b", "c"}}}) {
+        received.clear();
+        list->_reorderTodos(c.from, c.to);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(idsOf(received[0]), c.expected) << c.from << "→" << c.to;
+    }
+    // The list itself waits for its owner to hand the new order back.
+    EXPECT_EQ(idsOf(list->todos()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(TodoListTest, DraggingTheHandleMovesTheRowAtOnce) {
+    mouse(QEvent::MouseButtonPress, handleOf(0), Qt::LeftButton);
+    EXPECT_EQ(list->view()->draggedRow(), 0);
+    const QPoint below = rowPoint(2, 100) + QPoint(0, 20);
+    mouse(QEvent::MouseMove, below, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, below, Qt::NoButton);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(idsOf(received[0]), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(TodoListTest, PressingTheTitleDoesNotDragAndAClickTicks) {
+    mouse(QEvent::MouseButtonPress, rowPoint(1, 150), Qt::LeftButton);
+    EXPECT_EQ(list->view()->draggedRow(), -1);
+    EXPECT_EQ(list->view()->pressedRow(), 1);
+    mouse(QEvent::MouseButtonRelease, rowPoint(1, 150), Qt::NoButton);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0][1].isDone);
+    EXPECT_FALSE(received[0][0].isDone);
+    EXPECT_EQ(list->view()->pressedRow(), -1);
+
+    // A press that ends on another row is no click.
+    received.clear();
+    mouse(QEvent::MouseButtonPress, rowPoint(0, 150), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, rowPoint(2, 150), Qt::NoButton);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TodoListTest, ToggleFindsTheFirstRecordWithTheIdAndIgnoresUnknownIds) {
+    list->setTodos({todo("x"), todo("y"), todo("x")});
+    list->_toggleTodoDoneById("x", true);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0][0].isDone);
+    EXPECT_FALSE(received[0][2].isDone);
+    list->_toggleTodoDoneById("gone", true);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(TodoListTest, EmptyListSaysSo) {
+    list->setTodos({});
+    EXPECT_TRUE(list->emptyLabel()->isVisible());
+    EXPECT_EQ(list->emptyLabel()->text(), "No to-dos for today.");
+}
+
+TEST(TodoListColour, ColourTextsAreReadLeniently) {
+    const QColor fallback(1, 2, 3);
+    const QColor blue = QColor::fromRgb(0x21, 0x96, 0xF3);
+    for (const char* text : {"#2196f3", " 21 96 F3 ", "FF2196F3", "0xFF2196F3", "#FF2196F3"})
+        EXPECT_EQ(TodoList::_parseColor(std::string(text), fallback), blue) << text;
+    for (const char* text : {"#2196F", "blue", "", "   ", "#GG2196", "0x"})
+        EXPECT_EQ(TodoList::_parseColor(std::string(text), fallback), fallback) << text;
+    EXPECT_EQ(TodoList::_parseColor(std::nullopt, fallback), fallback);
+    // 0X with six digits has no alpha: invisible.
+    EXPECT_EQ(TodoList::_parseColor(std::string("0x2196F3"), fallback).alpha(), 0);
+}
+
+TEST(TodoListTime, DueTimeWinsOverTextAndAnytimeIsTheLastResort) {
+    TimeOfDay::setUse24HourFormatForTesting(false);
+    Todo t = todo("1");
+    t.dueTime = DateTime::local(2025, 3, 5, 9, 5);
+    t.textTime = "저녁";
+    EXPECT_EQ(TodoList::timeLabel(t), "9:05 AM");
+    TimeOfDay::setUse24HourFormatForTesting(true);
+    EXPECT_EQ(TodoList::timeLabel(t), "09:05");
+    t.dueTime.reset();
+    t.textTime = "  저녁 ";
+    EXPECT_EQ(TodoList::timeLabel(t), QString::fromUtf8("저녁"));
+    t.textTime = "  ";
+    EXPECT_EQ(TodoList::timeLabel(t), "Anytime");
+    TimeOfDay::setUse24HourFormatForTesting(std::nullopt);
+}
+
+TEST(TodoListRowKey, KeyCarriesIdAndColour) {
+    Todo t = todo("17");
+    EXPECT_EQ(TodoList::rowKey(t), "todo-17-none");
+    t.color = "#FFA000";
+    EXPECT_EQ(TodoList::rowKey(t), "todo-17-#FFA000");
+}
+
+}  // namespace
+}  // namespace lumaplan
