@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps configure build run test clean bench cloud fuzz
+.PHONY: deps configure build run test clean bench cloud fuzz soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,3 +39,9 @@ cloud: deps
 
 fuzz: deps
 	@bash scripts/fuzz-box.sh 300 build-fuzz
+
+# The randomized convergence test with many seeds (SOAK_SEEDS, SOAK_ROUNDS, SOAK_FIRST_SEED) against the
+# emulators; prints the rounds, seeds and failures found.
+soak: configure
+	@cmake --build $(BUILD_DIR) --target e2e_tests -j $(JOBS)
+	@bash scripts/test-e2e.sh $(BUILD_DIR) --soak
