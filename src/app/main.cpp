@@ -1,13 +1,68 @@
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
 
 #include "app/start_up.h"
 #include "ui/app/lumaplan_application.h"
 
+namespace {
+
+// With LUMAPLAN_REPORT_FIRST_FRAME set, the program prints how long it took from main() to the first
+// painted frame of the planner home page (or of the PC link page when nobody is signed in) and its
+// resident memory a moment later, then quits: what the start-up benchmark measures.
+class FirstFrameReporter : public QObject {
+public:
+    explicit FirstFrameReporter(const QElapsedTimer& clock) : m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_done &&
+            (watched->objectName() == "plannerHomePage" || watched->objectName() == "pcLinkPage")) {
+            m_done = true;
+            const qint64 ms = m_clock.elapsed();
+            const QString screen = watched->objectName();
+            QTimer::singleShot(0, this, [ms, screen] {
+                std::printf("first-frame-ms=%lld screen=%s rss-kb=%lld\n", static_cast<long long>(ms),
+                            qPrintable(screen), residentKilobytes());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    static long long residentKilobytes() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').front().toLongLong();
+        return -1;
+    }
+
+    const QElapsedTimer& m_clock;
+    bool m_done = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     lumaplan::LumaplanApplication app(argc, argv);
     lumaplan::LumaplanApplication::_installGlobalErrorHandlers();
     QCoreApplication::setApplicationName(QStringLiteral("lumaplan"));
     QCoreApplication::setOrganizationName(QString());
+
+    FirstFrameReporter reporter(sinceStart);
+    if (qEnvironmentVariableIsSet("LUMAPLAN_REPORT_FIRST_FRAME"))
+        app.installEventFilter(&reporter);
 
     lumaplan::StartUp startUp(app.arguments().mid(1));
     if (!startUp.run()) return 1;

@@ -27,12 +27,34 @@
 #include "ui/app/window_frame.h"
 #include "ui/app/window_frame_keeper.h"
 #include "ui/theme/theme_service.h"
+#include "ui/app/my_planner_app.h"
+#include "ui/theme/font_loader.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPalette>
+#include <QProcess>
+
+#include "cloud/auth_service.h"
+#include "cloud/cloud_services.h"
+#include "planner/guest_data_manager.h"
+#include "planner/ui_prefs_cache.h"
+#include "state/auth_provider.h"
+#include "state/device_identity_service.h"
+#include "state/device_link_service.h"
+#include "state/pc_device_revocation_watcher.h"
+#include "state/sync_coordinator.h"
 
 namespace lumaplan {
 
 StartUp::StartUp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
-StartUp::~StartUp() = default;
+// The window goes first: its screens hold the sign-in state and the theme service.
+StartUp::~StartUp() {
+    m_window.reset();
+}
 
 void StartUp::initAppFolders() {
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -122,6 +144,51 @@ void StartUp::openStartupBoxes() {
     }
 }
 
+namespace {
+
+// The interface preferences of the signed-in account (the local copy; "local" for guests).
+UiPrefs loadUiPrefs() {
+    try {
+        std::string scope = "local";
+        if (const auto& user = CloudServices::instance().session().currentUser())
+            if (!user->isAnonymous && !user->isLocalGuest && !user->uid.empty())
+                scope = user->uid;
+        if (auto prefs = UiPrefsCache().load(scope))
+            return *prefs;
+    } catch (const std::exception& e) {
+        logLine(std::string("[StartUp] interface preferences unreadable: ") + e.what());
+    }
+    return UiPrefs::defaults();
+}
+
+QCoro::Task<> runFullSync() {
+    co_await SyncCoordinator::instance().syncAll();
+}
+
+// The settings window: this program again, as the second window.
+void openSettingsWindow(bool overlayMode) {
+    QJsonObject arguments{{"page", "settings"}, {"alwaysOnTop", overlayMode}};
+    const QString json = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+    if (QProcess::startDetached(QCoreApplication::applicationFilePath(), {"multi_window", "1", json}))
+        logLine("Opened settings window");
+    else
+        logLine("Failed to open settings window: the program could not be started");
+}
+
+QCoro::Task<> linkWithSecret(std::string secret) {
+    AuthSession& session = CloudServices::instance().session();
+    const std::string deviceId = DeviceIdentityService::instance().getDeviceId();
+    const std::string token = co_await DeviceLinkService::instance().linkWithSecret(deviceId, secret);
+    co_await session.signInWithCustomToken(token);
+    co_await SyncCoordinator::instance().syncAll();
+}
+
+QCoro::Task<> signInAsGuest() {
+    co_await AuthService::instance().signInAnonymously();
+}
+
+}  // namespace
+
 void StartUp::showMainWindow() {
     Preferences& preferences = Preferences::instance();
     auto window = std::make_unique<MainWindow>();
@@ -139,6 +206,42 @@ void StartUp::showMainWindow() {
     m_themeService = std::make_unique<ThemeService>(preferences);
     const ThemeMode themeMode = m_themeService->loadThemeMode();
     window->setProperty("themeMode", QString::fromStdString(themeModeName(themeMode)));
+
+    // The system's brightness, read before the program's own palette replaces it.
+    const bool systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    FontLoader::loadBundledFonts();
+
+    // The signed-in account of the previous run (from the keychain, without network) decides the
+    // first screen and the account scope of every local name.
+    CloudServices& cloud = CloudServices::instance();
+    LocalScope::setAccountSource([]() -> std::optional<AccountInfo> {
+        const auto& user = CloudServices::instance().session().currentUser();
+        if (!user)
+            return std::nullopt;
+        return AccountInfo{user->uid, user->isAnonymous || user->isLocalGuest};
+    });
+    QCoro::waitFor(cloud.session().restore());
+    m_auth = std::make_unique<AuthProvider>(true, &cloud.authService());
+
+    MyPlannerApp::Services services;
+    services.themeService = m_themeService.get();
+    services.initialThemeMode = themeMode;
+    services.auth = m_auth.get();
+    services.loadUiPrefs = loadUiPrefs;
+    services.systemPrefersDark = [systemDark] { return systemDark; };
+    services.homeHooks.syncAll = runFullSync;
+    services.homeHooks.openSettings = openSettingsWindow;
+    services.linkActions.hasGuestData = [] { return GuestDataManager::instance().hasGuestData(); };
+    services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
+    services.linkActions.linkWithSecret = linkWithSecret;
+    services.linkActions.signInAsGuest = signInAsGuest;
+    services.onHomePage = [](PlannerHomePage&) { SyncCoordinator::instance().startNetworkListener(); };
+    window->setCentralWidget(new MyPlannerApp(std::move(services), window.get()));
+
+    // Signs this computer out when its link is revoked on the phone.
+    m_revocationWatcher = std::make_unique<PcDeviceRevocationWatcher>(cloud.session(), cloud.documents(),
+                                                                      DeviceIdentityService::instance());
+    m_revocationWatcher->start();
 
     m_window = std::move(window);
     m_window->show();

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace lumaplan {
 
+class AuthProvider;
+class PcDeviceRevocationWatcher;
 class ThemeService;
 
 // The program's start: decides between the main window and the second (settings) window, repairs
@@ -37,6 +39,8 @@ private:
     QStringList m_arguments;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<ThemeService> m_themeService;
+    std::unique_ptr<AuthProvider> m_auth;
+    std::unique_ptr<PcDeviceRevocationWatcher> m_revocationWatcher;
 };
 
 }  // namespace lumaplan

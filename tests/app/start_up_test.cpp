@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/cloud_services.h"
+#include "cloud/memory_secret_store.h"
 #include "core/log.h"
 #include "storage/app_folders.h"
 #include "storage/local_change_notifier.h"
@@ -37,8 +39,14 @@ protected:
         QCoreApplication::setOrganizationName(QString());
         Preferences::resetInstance();
         m_previousSink = setLogSink([this](std::string_view line) { log.emplace_back(line); });
+        // No cloud and no keychain: the session lives in memory, guests only.
+        CloudServices::Options options;
+        options.secrets = std::make_unique<MemorySecretStore>();
+        options.cacheFile = ":memory:";
+        CloudServices::setInstance(std::make_unique<CloudServices>(CloudConfig{}, std::move(options)));
     }
     void TearDown() override {
+        CloudServices::setInstance(nullptr);
         setLogSink(m_previousSink);
         Preferences::resetInstance();
         setenv("HOME", m_oldHome.c_str(), 1);
