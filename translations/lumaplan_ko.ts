@@ -105,7 +105,7 @@
     </message>
 </context>
 <context>
-    <name>MemoPanelFrame</name>
+    <name>lumaplan::MemoPanelFrame</name>
     <message>
         <source>Memo Pad</source>
         <translation>메모장</translation>
@@ -120,14 +120,14 @@
     </message>
 </context>
 <context>
-    <name>PlannerHomePage</name>
+    <name>lumaplan::PlannerHomePage</name>
     <message>
         <source>Weekly to-do added.</source>
         <translation>주간 투두가 추가되었습니다.</translation>
     </message>
 </context>
 <context>
-    <name>SideRail</name>
+    <name>lumaplan::SideRail</name>
     <message>
         <source>To-do</source>
         <comment>rail</comment>
@@ -140,7 +140,7 @@
     </message>
 </context>
 <context>
-    <name>TodoList</name>
+    <name>lumaplan::TodoList</name>
     <message>
         <source>Anytime</source>
         <translation>아무때나</translation>
@@ -151,7 +151,7 @@
     </message>
 </context>
 <context>
-    <name>TodoPanel</name>
+    <name>lumaplan::TodoPanel</name>
     <message>
         <source>To-do list</source>
         <translation>투두 리스트</translation>
