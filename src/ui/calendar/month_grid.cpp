@@ -1,0 +1,385 @@
+#include "ui/calendar/month_grid.h"
+
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/calendar/calendar_day_content.h"
+#include "ui/calendar/calendar_theme.h"
+
+namespace lumaplan {
+
+namespace {
+
+constexpr int kCellPadding = 4;
+constexpr int kLineHeight = 15;
+constexpr int kTopRowHeight = 20;
+
+QFont sizedFont(const QFont& base, double pixels, int weight = QFont::Normal) {
+    QFont font = base;
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+// Draws up to maxLines lines of wrapped text from the top of `area`. Text that does not fit ends in
+// an ellipsis, or, with fade, its last line fades out. Returns the height drawn.
+double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
+                   const QColor& colour, int maxLines, bool fade) {
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    int count = 0;
+    bool more = false;
+    std::vector<QTextLine> lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        if (count == maxLines) {
+            more = true;
+            break;
+        }
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines.push_back(line);
+        ++count;
+    }
+    layout.endLayout();
+    if (lines.empty()) return 0;
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QFontMetricsF metrics(font);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QTextLine& line = lines[i];
+        const bool last = i + 1 == lines.size();
+        const QPointF origin = area.topLeft() + line.position();
+        if (last && more && !fade) {
+            const QString rest = flat.mid(line.textStart());
+            const QString elided = metrics.elidedText(QString(rest).replace(QChar::LineSeparator, QLatin1Char(' ')),
+                                                      Qt::ElideRight, area.width());
+            painter.drawText(QPointF(origin.x(), origin.y() + line.ascent()), elided);
+        } else if (last && more && fade) {
+            QLinearGradient gradient(origin, origin + QPointF(area.width(), 0));
+            gradient.setColorAt(0.0, colour);
+            gradient.setColorAt(0.6, colour);
+            gradient.setColorAt(1.0, faded(colour, 0.0));
+            painter.setPen(QPen(QBrush(gradient), 1));
+            line.draw(&painter, area.topLeft());
+            painter.setPen(colour);
+        } else {
+            line.draw(&painter, area.topLeft());
+        }
+    }
+    return y;
+}
+
+}  // namespace
+
+MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("monthGrid"));
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_edit = new QToolButton(this);
+    m_edit->setObjectName(QStringLiteral("calendarEditButton"));
+    m_edit->setText(QStringLiteral("✎"));
+    m_edit->setFixedSize(22, 22);
+    m_edit->setCursor(Qt::PointingHandCursor);
+    m_edit->hide();
+    connect(m_edit, &QToolButton::clicked, this, [this] { emit editClicked(m_selected); });
+    m_appear.setStartValue(0.0);
+    m_appear.setEndValue(1.0);
+    m_appear.setDuration(250);
+    connect(&m_appear, &QVariantAnimation::valueChanged, this, [this] {
+        const int index = indexOf(m_selected);
+        if (index >= 0) update(cellRect(index));
+    });
+}
+
+QSize MonthGrid::sizeHint() const {
+    return {7 * 100, kWeekdayRowHeight + 6 * 110};
+}
+
+QSize MonthGrid::minimumSizeHint() const {
+    return {7 * 40, kWeekdayRowHeight + 6 * kMinRowHeight};
+}
+
+void MonthGrid::setDays(std::array<Day, 42> days, const QDate& selected, const QDate& today) {
+    m_days = std::move(days);
+    m_selected = selected;
+    m_today = today;
+    placeEditButton();
+    update();
+}
+
+void MonthGrid::setMemoWrap(bool wrap) {
+    m_wrap = wrap;
+    update();
+}
+
+void MonthGrid::playSelectionEffect() {
+    m_appear.stop();
+    m_appear.start();
+}
+
+int MonthGrid::rowHeight() const {
+    return std::clamp((height() - kWeekdayRowHeight) / 6, kMinRowHeight, kMaxRowHeight);
+}
+
+QRect MonthGrid::cellRect(int index) const {
+    const int row = index / 7;
+    const int column = index % 7;
+    const int left = column * width() / 7;
+    const int right = (column + 1) * width() / 7;
+    const int top = kWeekdayRowHeight + row * rowHeight();
+    return {left, top, right - left, rowHeight()};
+}
+
+int MonthGrid::cellAt(const QPoint& point) const {
+    if (point.y() < kWeekdayRowHeight || point.x() < 0 || point.x() >= width()) return -1;
+    const int row = (point.y() - kWeekdayRowHeight) / rowHeight();
+    if (row >= 6) return -1;
+    const int column = std::clamp(point.x() * 7 / std::max(1, width()), 0, 6);
+    return row * 7 + column;
+}
+
+int MonthGrid::linesPerCell() const {
+    return CalendarDayContent::linesFor(rowHeight() - 2 * kCellPadding);
+}
+
+int MonthGrid::indexOf(const QDate& date) const {
+    for (int i = 0; i < 42; ++i)
+        if (m_days[i].date == date) return i;
+    return -1;
+}
+
+void MonthGrid::placeEditButton() {
+    const int index = indexOf(m_selected);
+    if (index < 0 || !m_days[index].inMonth) {
+        m_edit->hide();
+        return;
+    }
+    const QRect cell = cellRect(index);
+    m_edit->move(cell.right() - 4 - m_edit->width() + 1, cell.top() + 4);
+    m_edit->show();
+    m_edit->raise();
+}
+
+void MonthGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeEditButton();
+}
+
+void MonthGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Theme& theme = screenTheme();
+    const ColorScheme& scheme = theme.scheme;
+
+    // Day-of-week row: narrow names, Sunday red, Saturday blue.
+    const QLocale locale;
+    const QFont weekdayFont = sizedFont(font(), 14, QFont::Bold);
+    painter.setFont(weekdayFont);
+    for (int column = 0; column < 7; ++column) {
+        const int weekday = column == 0 ? 7 : column;  // Qt: Monday 1 … Sunday 7
+        const QRect rect(column * width() / 7, 0, (column + 1) * width() / 7 - column * width() / 7,
+                         kWeekdayRowHeight);
+        if (!event->rect().intersects(rect)) continue;
+        painter.setPen(column == 0 ? MaterialColors::redAccent
+                                   : column == 6 ? MaterialColors::blueAccent : scheme.onSurface);
+        painter.drawText(rect, Qt::AlignCenter, locale.dayName(weekday, QLocale::NarrowFormat));
+    }
+    for (int i = 0; i < 42; ++i) {
+        const QRect rect = cellRect(i);
+        if (event->rect().intersects(rect)) paintCell(painter, i, rect);
+    }
+}
+
+void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
+    const Day& day = m_days[index];
+    if (!day.date.isValid()) return;
+    const Theme& theme = screenTheme();
+    const ColorScheme& scheme = theme.scheme;
+    const bool dark = theme.isDark();
+    const bool sunday = day.date.dayOfWeek() == 7;
+    const bool saturday = day.date.dayOfWeek() == 6;
+    const bool holiday = day.holidayName.has_value();
+    const bool selected = day.date == m_selected;
+    const bool today = day.date == m_today;
+
+    painter.save();
+    painter.setClipRect(rect);
+    if (!day.inMonth) painter.setOpacity(0.4);
+
+    QColor background;
+    if (!day.inMonth)
+        background = dark ? faded(MaterialColors::blueGrey, 0.10) : faded(QColor(0xE4, 0xE9, 0xF4), 0.30);
+    else if (selected)
+        background = theme.extraColors.selectedDayFill.isValid() ? theme.extraColors.selectedDayFill
+                                                                 : faded(scheme.primaryContainer, 0.70);
+    else if (today)
+        background = theme.extraColors.todayFill.isValid() ? theme.extraColors.todayFill
+                                                           : faded(scheme.primary, 0.12);
+    else if (holiday || sunday)
+        background = faded(MaterialColors::redAccent, 0.08);
+    else if (saturday)
+        background = faded(MaterialColors::blueAccent, 0.08);
+
+    // The selected day scales and fades in each time the grid is built.
+    const bool appearing = selected && day.inMonth && m_appear.state() == QAbstractAnimation::Running;
+    if (appearing) {
+        const double t = m_appear.currentValue().toDouble();
+        const double eased = 1 - std::pow(1 - t, 3);
+        const double scale = 0.85 + 0.15 * eased;
+        painter.setOpacity(painter.opacity() * std::min(1.0, t * 250.0 / 150.0));
+        const QPointF centre = QRectF(rect).center();
+        painter.translate(centre);
+        painter.scale(scale, scale);
+        painter.translate(-centre);
+    }
+    if (background.isValid()) painter.fillRect(rect, background);
+    painter.setPen(QPen(scheme.outline, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect).adjusted(0.25, 0.25, -0.25, -0.25));
+
+    const QRectF inner = QRectF(rect).adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding);
+    // Top row: day number and lunar date.
+    QColor dayColour;
+    if (!day.inMonth)
+        dayColour = dark ? MaterialColors::grey600 : MaterialColors::grey400;
+    else if (holiday || sunday)
+        dayColour = MaterialColors::redAccent;
+    else if (saturday)
+        dayColour = MaterialColors::blueAccent;
+    else
+        dayColour = scheme.onSurface;
+    const QFont numberFont = sizedFont(font(), 14, QFont::Bold);
+    painter.setFont(numberFont);
+    painter.setPen(dayColour);
+    const QString number = QString::number(day.date.day());
+    const QFontMetricsF numberMetrics(numberFont);
+    const double baseline = inner.top() + numberMetrics.ascent();
+    painter.drawText(QPointF(inner.left() + 2, baseline), number);
+    if (day.lunar) {
+        const QFont lunarFont = sizedFont(font(), 10);
+        painter.setFont(lunarFont);
+        painter.setPen(MaterialColors::grey);
+        const double x = inner.left() + 2 + numberMetrics.horizontalAdvance(number) + 4;
+        const double room = inner.right() - x - (selected && day.inMonth ? 26 : 0);
+        if (room > 8) {
+            const QString lunar = QFontMetricsF(lunarFont).elidedText(*day.lunar, Qt::ElideRight, room);
+            painter.drawText(QPointF(x, baseline), lunar);
+        }
+    }
+
+    const int lines = CalendarDayContent::linesFor(inner.height());
+    const CalendarDayContent::Lines content = CalendarDayContent::budget(lines, day.holidayName, day.events, day.memos);
+    double y = inner.top() + kTopRowHeight + 4;
+    const QRectF textArea(inner.left() + 2, 0, inner.width() - 2, 0);
+    if (content.holiday) {
+        const QFont holidayFont = sizedFont(font(), 12, QFont::Bold);
+        painter.setFont(holidayFont);
+        painter.setPen(content.customHoliday ? MaterialColors::deepOrange : MaterialColors::red);
+        const QFontMetricsF metrics(holidayFont);
+        painter.drawText(QPointF(textArea.left(), y + metrics.ascent()),
+                         metrics.elidedText(*content.holiday, Qt::ElideRight, textArea.width()));
+        y += kLineHeight;
+    }
+    if (!content.events.empty()) {
+        const QFont eventFont = sizedFont(font(), 12, QFont::DemiBold);
+        const QFontMetricsF metrics(eventFont);
+        painter.setFont(eventFont);
+        for (const RecurringEvent& event : content.events) {
+            painter.setPen(CalendarDayContent::_recurringTextColorFor(event));
+            painter.drawText(QPointF(textArea.left(), y + metrics.ascent()),
+                             metrics.elidedText(QString::fromStdString(event.title), Qt::ElideRight, textArea.width()));
+            y += kLineHeight;
+        }
+    }
+    const QFont memoFont = sizedFont(font(), 11.5);
+    for (const CalendarMemo& memo : content.memos) {
+        if (y >= inner.bottom()) break;
+        const QFontMetricsF metrics(memoFont);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(memoColor(QString::fromStdString(memo.color)));
+        painter.drawEllipse(QRectF(textArea.left(), y + (metrics.height() - 8) / 2, 8, 8));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF area(textArea.left() + 12, y, textArea.width() - 12, inner.bottom() - y);
+        const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont, scheme.onSurface,
+                                        m_wrap ? 4 : 2, m_wrap);
+        y += std::max<double>(kLineHeight, used + 1);
+    }
+    painter.restore();
+}
+
+void MonthGrid::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    emit pointerDown(position);
+    if (event->button() == Qt::LeftButton) m_pressAt = position;
+    if (event->button() == Qt::RightButton) {
+        const int index = cellAt(position);
+        if (index >= 0 && m_days[index].inMonth) emit dayRightClicked(m_days[index].date);
+    }
+    event->accept();
+}
+
+void MonthGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a press like the first; the calendar tells the two apart.
+    mousePressEvent(event);
+}
+
+void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressAt) return;
+    const QPoint from = *m_pressAt;
+    m_pressAt.reset();
+    const QPoint to = event->position().toPoint();
+    const int dx = to.x() - from.x();
+    if (std::abs(dx) >= kSwipeDistance && std::abs(dx) > std::abs(to.y() - from.y())) {
+        emit swiped(dx < 0 ? 1 : -1);
+        return;
+    }
+    const int index = cellAt(from);
+    if (index >= 0 && index == cellAt(to) && m_days[index].inMonth) emit dayClicked(m_days[index].date);
+    event->accept();
+}
+
+void MonthGrid::wheelEvent(QWheelEvent* event) {
+    // A touchpad's horizontal swipe arrives as horizontal scrolling; vertical scrolling goes on to the
+    // scroll area.
+    const QPoint delta = !event->pixelDelta().isNull() ? event->pixelDelta() : event->angleDelta() / 2;
+    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+        event->ignore();
+        return;
+    }
+    // One month per touchpad gesture; a tilting mouse wheel (no phases) may go on.
+    if (event->phase() == Qt::ScrollBegin) {
+        m_wheelX = 0;
+        m_wheelDone = false;
+    }
+    if (m_wheelDone && event->phase() != Qt::NoScrollPhase) {
+        event->accept();
+        return;
+    }
+    if ((m_wheelX > 0) != (delta.x() > 0)) m_wheelX = 0;
+    m_wheelX += delta.x();
+    if (std::abs(m_wheelX) >= 2 * kSwipeDistance) {
+        emit swiped(m_wheelX < 0 ? 1 : -1);
+        m_wheelX = 0;
+        m_wheelDone = event->phase() != Qt::NoScrollPhase;
+    }
+    event->accept();
+}
+
+}  // namespace lumaplan

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QPoint>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/records/calendar_memo.h"
+#include "core/records/recurring_event.h"
+
+class QToolButton;
+
+namespace lumaplan {
+
+// The painted six-week grid of the month calendar: a day-of-week row 50 high, then six rows of day
+// cells (weeks start on Sunday). It draws what CalendarWidget hands it and reports pointer actions;
+// days of the neighbouring months are drawn at 40 % and ignore every pointer action. The only
+// gesture is a horizontal swipe (a mouse drag or a touchpad scroll), reported as swiped(±1).
+class MonthGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWeekdayRowHeight = 50;
+    static constexpr int kMinRowHeight = 56;
+    static constexpr int kMaxRowHeight = 260;
+    static constexpr int kSwipeDistance = 60;
+
+    struct Day {
+        QDate date;
+        bool inMonth = false;
+        std::optional<std::string> holidayName;
+        std::vector<RecurringEvent> events;  // sorted by title
+        std::vector<CalendarMemo> memos;     // in list order, without deleted ones
+        std::optional<QString> lunar;
+    };
+
+    explicit MonthGrid(QWidget* parent = nullptr);
+
+    void setDays(std::array<Day, 42> days, const QDate& selected, const QDate& today);
+    void setMemoWrap(bool wrap);
+    // Starts the selected day's appearance effect (scale in over 250 ms, fade in over 150 ms).
+    void playSelectionEffect();
+
+    const std::array<Day, 42>& days() const { return m_days; }
+    int rowHeight() const;
+    QRect cellRect(int index) const;
+    // The index of the cell under a point, or -1.
+    int cellAt(const QPoint& point) const;
+    // Lines of content the cells have room for at the present row height.
+    int linesPerCell() const;
+    QToolButton* editButton() const { return m_edit; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void dayClicked(const QDate& day);
+    void dayRightClicked(const QDate& day);
+    void editClicked(const QDate& day);
+    void swiped(int months);
+    // Where the pointer went down, in this widget's coordinates.
+    void pointerDown(const QPoint& position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void paintCell(QPainter& painter, int index, const QRect& rect);
+    void placeEditButton();
+    int indexOf(const QDate& date) const;
+
+    std::array<Day, 42> m_days;
+    QDate m_selected;
+    QDate m_today;
+    bool m_wrap = false;
+    QToolButton* m_edit = nullptr;
+    QVariantAnimation m_appear;
+    std::optional<QPoint> m_pressAt;
+    int m_wheelX = 0;
+    bool m_wheelDone = false;
+};
+
+}  // namespace lumaplan

@@ -1,0 +1,350 @@
+#include "ui/memo/memo_side_sheet.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/calendar/calendar_theme.h"
+#include "ui/memo/submit_text_edit.h"
+
+namespace lumaplan {
+
+QString sheetDateText(const QDate& date) {
+    return QStringLiteral("%1.%2.%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+QString swatchStyle(const QString& colour, bool selected, bool glow) {
+    const Theme& theme = screenTheme();
+    const QString border = selected ? theme.scheme.primary.name() : QStringLiteral("transparent");
+    return QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: %4px; }")
+        .arg(memoColor(colour).name(), QString::number(selected ? (glow ? 3 : 2) : 0), border,
+             QString::number(glow ? 12 : 10));
+}
+
+QPushButton* swatchButton(const QString& colour, int size, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFixedSize(size, size);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("memoColor", colour);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+bool isRangeMemo(const CalendarMemo& memo) {
+    const QString end = QString::fromStdString(memo.endDateKey.value_or(std::string())).trimmed();
+    const QString start = QString::fromStdString(memo.dateKey.value_or(std::string())).trimmed();
+    return !end.isEmpty() && end != start;
+}
+
+}  // namespace
+
+// One memo of the sheet: colour dot, range mark, the text edited in place, delete, colour swatches.
+class MemoCard : public QFrame {
+public:
+    MemoCard(const CalendarMemo& memo, MemoSideSheet* sheet, QWidget* parent) : QFrame(parent), m_memo(memo) {
+        setObjectName(QStringLiteral("memoCard"));
+        setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(10, 8, 8, 8);
+        layout->setSpacing(6);
+        auto* row = new QHBoxLayout;
+        m_dot = new QLabel(this);
+        m_dot->setFixedSize(10, 10);
+        row->addWidget(m_dot, 0, Qt::AlignTop);
+        m_range = new QLabel(QStringLiteral("🕒"), this);
+        row->addWidget(m_range, 0, Qt::AlignTop);
+        m_text = new QPlainTextEdit(this);
+        m_text->setObjectName(QStringLiteral("memoText"));
+        m_text->setFrameShape(QFrame::NoFrame);
+        m_text->setPlaceholderText(QStringLiteral("메모 내용을 입력하세요"));
+        m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+        row->addWidget(m_text, 1);
+        m_delete = new QToolButton(this);
+        m_delete->setObjectName(QStringLiteral("memoDelete"));
+        m_delete->setText(QStringLiteral("🗑"));
+        m_delete->setAutoRaise(true);
+        m_delete->setToolTip(QStringLiteral("삭제"));
+        row->addWidget(m_delete, 0, Qt::AlignTop);
+        layout->addLayout(row);
+        auto* swatches = new QHBoxLayout;
+        swatches->setSpacing(6);
+        for (const QString& colour : MemoSideSheet::memoColors()) {
+            QPushButton* swatch = swatchButton(colour, 18, this);
+            connect(swatch, &QPushButton::clicked, this, [this, sheet, colour] {
+                CalendarMemo changed = m_memo;
+                changed.color = colour.toStdString();
+                emit sheet->updateRequested(changed);
+            });
+            m_swatches.push_back(swatch);
+            swatches->addWidget(swatch);
+        }
+        swatches->addStretch(1);
+        layout->addLayout(swatches);
+
+        connect(m_text, &QPlainTextEdit::textChanged, this, [this, sheet] {
+            fitText();
+            if (m_setting) return;
+            CalendarMemo changed = m_memo;
+            changed.text = m_text->toPlainText().toStdString();
+            m_memo.text = changed.text;
+            emit sheet->updateRequested(changed);
+        });
+        connect(m_delete, &QToolButton::clicked, this,
+                [this, sheet] { emit sheet->deleteRequested(QString::fromStdString(m_memo.id)); });
+        update(memo);
+    }
+
+    const std::string& id() const { return m_memo.id; }
+
+    void update(const CalendarMemo& memo) {
+        m_memo = memo;
+        const QString text = QString::fromStdString(memo.text);
+        if (m_text->toPlainText() != text) {
+            m_setting = true;
+            m_text->setPlainText(text);
+            m_setting = false;
+        }
+        const QColor colour = memoColor(QString::fromStdString(memo.color));
+        m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(colour.name()));
+        m_range->setVisible(isRangeMemo(memo));
+        for (QPushButton* swatch : m_swatches) {
+            const QString value = swatch->property("memoColor").toString();
+            swatch->setStyleSheet(swatchStyle(value, value.compare(QString::fromStdString(memo.color),
+                                                                    Qt::CaseInsensitive) == 0,
+                                              false));
+        }
+        fitText();
+    }
+
+    void fitText() {
+        int lines = 0;
+        for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next())
+            lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+        m_text->setFixedHeight(std::clamp(lines, 1, 12) * m_text->fontMetrics().lineSpacing() + 12);
+    }
+
+private:
+    CalendarMemo m_memo;
+    QLabel* m_dot = nullptr;
+    QLabel* m_range = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QToolButton* m_delete = nullptr;
+    std::vector<QPushButton*> m_swatches;
+    bool m_setting = false;
+};
+
+const QStringList& MemoSideSheet::memoColors() {
+    static const QStringList colours = {QStringLiteral("#FF9800"), QStringLiteral("#E57373"),
+                                        QStringLiteral("#64B5F6"), QStringLiteral("#81C784"),
+                                        QStringLiteral("#BA68C8"), QStringLiteral("#FFD54F")};
+    return colours;
+}
+
+std::pair<QDate, QDate> MemoSideSheet::rangeEndLimits(const QDate& day) {
+    return {day, QDate(day.year() + 5, 12, 31)};
+}
+
+MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(memoColors().front()) {
+    setObjectName(QStringLiteral("memoSideSheet"));
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    auto* icon = new QLabel(QStringLiteral("📝"), this);
+    QFont iconFont = icon->font();
+    iconFont.setPixelSize(22);
+    icon->setFont(iconFont);
+    header->addWidget(icon);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto* title = new QLabel(QStringLiteral("메모"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    titles->addWidget(title);
+    m_dateLabel = new QLabel(this);
+    m_dateLabel->setObjectName(QStringLiteral("sheetDate"));
+    titles->addWidget(m_dateLabel);
+    header->addLayout(titles, 1);
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("sheetClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("닫기"));
+    connect(close, &QToolButton::clicked, this, &MemoSideSheet::closeRequested);
+    header->addWidget(close, 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_listHost = new QWidget(m_scroll);
+    m_list = new QVBoxLayout(m_listHost);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(8);
+    m_empty = new QLabel(QStringLiteral("이 날짜에는 아직 메모가 없어요.\n아래 입력창에서 첫 메모를 추가해보세요."), m_listHost);
+    m_empty->setObjectName(QStringLiteral("sheetEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_list->addWidget(m_empty, 1);
+    m_list->addStretch(1);
+    m_scroll->setWidget(m_listHost);
+    layout->addWidget(m_scroll, 1);
+
+    auto* rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(new QLabel(QStringLiteral("기간 메모"), this));
+    rangeRow->addStretch(1);
+    m_rangeSwitch = new QCheckBox(this);
+    m_rangeSwitch->setObjectName(QStringLiteral("rangeSwitch"));
+    rangeRow->addWidget(m_rangeSwitch);
+    layout->addLayout(rangeRow);
+    m_rangeRow = new QWidget(this);
+    auto* endRow = new QHBoxLayout(m_rangeRow);
+    endRow->setContentsMargins(0, 0, 0, 0);
+    m_rangeLabel = new QLabel(m_rangeRow);
+    m_rangeLabel->setObjectName(QStringLiteral("rangeEndLabel"));
+    endRow->addWidget(m_rangeLabel, 1);
+    auto* pick = new QPushButton(QStringLiteral("📅 선택"), m_rangeRow);
+    pick->setObjectName(QStringLiteral("pickEndDate"));
+    connect(pick, &QPushButton::clicked, this, &MemoSideSheet::pickEndDate);
+    endRow->addWidget(pick);
+    layout->addWidget(m_rangeRow);
+    connect(m_rangeSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) m_rangeEnd = m_date;
+        _refreshFooter();
+    });
+
+    auto* swatches = new QHBoxLayout;
+    swatches->setSpacing(8);
+    for (const QString& colour : memoColors()) {
+        QPushButton* swatch = swatchButton(colour, 24, this);
+        connect(swatch, &QPushButton::clicked, this, [this, colour] { selectColor(colour); });
+        m_swatches.push_back(swatch);
+        swatches->addWidget(swatch);
+    }
+    swatches->addStretch(1);
+    layout->addLayout(swatches);
+
+    auto* input = new QHBoxLayout;
+    m_field = new SubmitTextEdit(1, 2, this);
+    m_field->setObjectName(QStringLiteral("newMemoField"));
+    m_field->setPlaceholderText(QStringLiteral("새 메모 추가..."));
+    connect(m_field, &SubmitTextEdit::submitted, this, &MemoSideSheet::_submitNewMemo);
+    input->addWidget(m_field, 1);
+    auto* add = new QPushButton(QStringLiteral("추가"), this);
+    add->setObjectName(QStringLiteral("addMemo"));
+    add->setDefault(false);
+    connect(add, &QPushButton::clicked, this, &MemoSideSheet::_submitNewMemo);
+    input->addWidget(add);
+    layout->addLayout(input);
+
+    setDate(QDate::currentDate());
+    setMemos({});
+}
+
+void MemoSideSheet::setDate(const QDate& date) {
+    m_date = date;
+    m_rangeEnd = date;
+    m_rangeSwitch->setChecked(false);
+    m_dateLabel->setText(sheetDateText(date));
+    _refreshFooter();
+}
+
+void MemoSideSheet::selectColor(const QString& colour) {
+    m_selectedColor = colour;
+    _refreshFooter();
+}
+
+void MemoSideSheet::setRangeEnd(const QDate& date) {
+    const auto [first, last] = rangeEndLimits(m_date);
+    m_rangeEnd = std::clamp(date, first, last);
+    _refreshFooter();
+}
+
+void MemoSideSheet::_refreshFooter() {
+    m_rangeRow->setVisible(m_rangeSwitch->isChecked());
+    m_rangeLabel->setText(QStringLiteral("종료: ") + sheetDateText(m_rangeEnd));
+    for (QPushButton* swatch : m_swatches) {
+        const QString value = swatch->property("memoColor").toString();
+        swatch->setStyleSheet(swatchStyle(value, value == m_selectedColor, true));
+    }
+}
+
+void MemoSideSheet::pickEndDate() {
+    const auto [first, last] = rangeEndLimits(m_date);
+    QDialog dialog(this);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(m_rangeEnd < m_date ? m_date : m_rangeEnd);
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (dialog.exec() == QDialog::Accepted) setRangeEnd(calendar->selectedDate());
+}
+
+void MemoSideSheet::_submitNewMemo() {
+    const QString text = m_field->toPlainText().trimmed();
+    if (text.isEmpty()) return;
+    if (m_rangeSwitch->isChecked())
+        emit addRangeRequested(m_date, m_rangeEnd, text, m_selectedColor);
+    else
+        emit addRequested(text, m_selectedColor);
+    m_field->clear();
+    m_rangeSwitch->setChecked(false);
+    m_rangeEnd = m_date;
+    _refreshFooter();
+    m_field->setFocus();
+}
+
+void MemoSideSheet::setMemos(const std::vector<CalendarMemo>& memos) {
+    bool same = memos.size() == m_cards.size();
+    for (std::size_t i = 0; same && i < memos.size(); ++i)
+        same = m_cards[i]->id() == memos[i].id;
+    if (same) {
+        for (std::size_t i = 0; i < memos.size(); ++i)
+            m_cards[i]->update(memos[i]);
+    } else {
+        _rebuildList(memos);
+    }
+    m_empty->setVisible(memos.empty());
+}
+
+void MemoSideSheet::_rebuildList(const std::vector<CalendarMemo>& memos) {
+    for (MemoCard* card : m_cards) {
+        m_list->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    for (const CalendarMemo& memo : memos) {
+        auto* card = new MemoCard(memo, this, m_listHost);
+        m_list->insertWidget(m_list->count() - 1, card);
+        m_cards.push_back(card);
+    }
+}
+
+}  // namespace lumaplan

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "ui/calendar/ui_planner_fixture.h"
+#include "planner/holiday_service.h"
+#include "planner/recurring_service.h"
+#include "ui/calendar/custom_holiday_dialog.h"
+#include "ui/calendar/recurring_event_dialog.h"
+
+namespace lumaplan {
+namespace {
+
+// 2025-03-05 10:00 is a Wednesday; 2025 is no leap year.
+class CalendarDialogsTest : public testing::UiPlannerFixture {
+protected:
+    CalendarDialogsTest() : recurring(env()), holidays(env()) {
+        recurring.init();
+        holidays.init();
+    }
+
+    std::unique_ptr<RecurringEventDialog> dialog(std::optional<RecurringEvent> editing = std::nullopt) {
+        return std::make_unique<RecurringEventDialog>(recurring, m_clock, std::move(editing));
+    }
+
+    RecurringService recurring;
+    HolidayService holidays;
+};
+
+TEST_F(CalendarDialogsTest, RecurringSaveRefusesMissingAndImpossibleEntries) {
+    struct Case {
+        QString title;
+        QString cycle;
+        QStringList picks;
+        int month, day;
+        bool lunar;
+        QString message;
+    };
+    const QString missing = QStringLiteral("일정 이름과 날짜를 모두 입력해주세요.");
+    const QString wrong = QStringLiteral("❌ 잘못된 날짜입니다. 입력 값을 확인해주세요.");
+    const Case cases[] = {
+        {QStringLiteral("  "), QStringLiteral("YEARLY"), {}, 1, 1, false, missing},
+        {QStringLiteral("Gym"), QStringLiteral("WEEKLY"), {}, 1, 1, false, missing},
+        {QStringLiteral("Rent"), QStringLiteral("MONTHLY"), {}, 1, 1, false, missing},
+        {QStringLiteral("Leap"), QStringLiteral("YEARLY"), {}, 2, 29, false, wrong},
+        {QStringLiteral("Lunar"), QStringLiteral("YEARLY"), {}, 2, 30, true, wrong},
+        {QStringLiteral("April"), QStringLiteral("YEARLY"), {}, 4, 31, false, wrong},
+    };
+    for (const Case& c : cases) {
+        auto d = dialog();
+        d->setTitleText(c.title);
+        d->setCycle(c.cycle);
+        for (const QString& pick : c.picks)
+            d->toggleSelection(pick);
+        d->setYearly(c.month, c.day, c.lunar);
+        EXPECT_FALSE(d->save()) << c.title.toStdString();
+        EXPECT_EQ(d->message(), c.message) << c.title.toStdString();
+    }
+    EXPECT_TRUE(recurring.getEvents().empty());
+}
+
+TEST_F(CalendarDialogsTest, WeeklyChoicesAreSortedAndStartOnTheNextFirstDay) {
+    auto d = dialog();
+    d->setTitleText(QStringLiteral(" Swim "));
+    d->toggleSelection(QStringLiteral("FR"));
+    d->toggleSelection(QStringLiteral("MO"));
+    ASSERT_TRUE(d->save());
+    const auto events = recurring.getEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].title, "Swim");
+    EXPECT_EQ(events[0].rule, "FREQ=WEEKLY;BYDAY=MO,FR");
+    EXPECT_EQ(QDate(events[0].startDate.year(), events[0].startDate.month(), events[0].startDate.day()),
+              QDate(2025, 3, 10));
+    EXPECT_EQ(events[0].startDate.hour(), 10);
+    EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(events[0]), QStringLiteral("Swim (매주 월, 금)"));
+}
+
+TEST_F(CalendarDialogsTest, SwitchingToMonthlyKeepsTheSelectionAndFallsOnToday) {
+    auto d = dialog();
+    d->setTitleText(QStringLiteral("Bills"));
+    d->toggleSelection(QStringLiteral("MO"));
+    d->setCycle(QStringLiteral("MONTHLY"));
+    EXPECT_EQ(d->selection(), QStringList{QStringLiteral("MO")});
+    ASSERT_TRUE(d->save());
+    EXPECT_EQ(recurring.getEvents().at(0).rule, "FREQ=MONTHLY;BYMONTHDAY=5");
+}
+
+TEST_F(CalendarDialogsTest, EditingStartsFromTheStoredRuleAndTakesTheThemeColour) {
+    RecurringService::EventInfo info;
+    info.title = "Mom";
+    info.cycleType = RecurringCycleType::yearly;
+    info.month = 5;
+    info.day = 12;
+    info.isLunar = true;
+    info.color = 0xFF000000;
+    const RecurringEvent stored = recurring.addEventWithInfo(info);
+    auto d = dialog(stored);
+    EXPECT_EQ(d->cycle(), QStringLiteral("YEARLY"));
+    ASSERT_TRUE(d->save());
+    const auto events = recurring.getEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, stored.id);
+    EXPECT_EQ(events[0].yearMonth, 5);
+    EXPECT_TRUE(events[0].isLunar);
+    EXPECT_NE(events[0].color, 0xFF000000);
+
+    RecurringEvent weekly;
+    weekly.title = "Run";
+    weekly.rule = "FREQ=WEEKLY;BYDAY=TU,SA";
+    auto w = dialog(weekly);
+    EXPECT_EQ(w->cycle(), QStringLiteral("WEEKLY"));
+    EXPECT_EQ(w->selection(), (QStringList{QStringLiteral("TU"), QStringLiteral("SA")}));
+}
+
+TEST_F(CalendarDialogsTest, SummariesAndNextWeekdays) {
+    struct Case {
+        const char* rule;
+        RecurringCycleType cycle;
+        std::optional<std::int64_t> month, day;
+        bool lunar;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"FREQ=WEEKLY;BYDAY=MO,XX", RecurringCycleType::weekly, {}, {}, false, "T (매주 월, XX)"},
+        {"FREQ=WEEKLY", RecurringCycleType::weekly, {}, {}, false, "T (매주)"},
+        {"FREQ=MONTHLY;BYMONTHDAY=15,1", RecurringCycleType::monthly, {}, {}, false, "T (매월 15일, 1일)"},
+        {"FREQ=MONTHLY", RecurringCycleType::monthly, {}, {}, false, "T (매월)"},
+        {"", RecurringCycleType::yearly, 4, 8, true, "T (매년 4월 8일, 음력)"},
+        {"", RecurringCycleType::yearly, {}, {}, false, "T (매년 1월 1일, 양력)"},
+        {"freq=weekly;byday=fr", RecurringCycleType::daily, {}, {}, false, "T (반복 주기 없음)"},
+    };
+    for (const Case& c : cases) {
+        RecurringEvent e;
+        e.title = "T";
+        if (*c.rule) e.rule = c.rule;
+        e.cycleType = c.cycle;
+        e.yearMonth = c.month;
+        e.yearDay = c.day;
+        e.isLunar = c.lunar;
+        EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(e), QString::fromUtf8(c.summary)) << c.rule;
+    }
+    const QDate wednesday(2025, 3, 5);
+    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("WE"), wednesday), wednesday);
+    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("MO"), wednesday), QDate(2025, 3, 10));
+    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("SU"), wednesday), QDate(2025, 3, 9));
+    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("??"), wednesday), wednesday);
+    EXPECT_EQ(RecurringEventDialog::sortedWeekdays({QStringLiteral("SU"), QStringLiteral("x"), QStringLiteral("MO")}),
+              (QStringList{QStringLiteral("x"), QStringLiteral("MO"), QStringLiteral("SU")}));
+}
+
+TEST_F(CalendarDialogsTest, HolidayDialogAddsReplacesAndFiltersByToday) {
+    CustomHolidayDialog d(holidays);
+    d.setName(QStringLiteral("   "));
+    d.add();
+    EXPECT_EQ(d.message(), QStringLiteral("휴일 이름을 입력하세요."));
+    EXPECT_TRUE(holidays.loadCustomHolidays().empty());
+
+    d.setName(QStringLiteral("Picnic"));
+    d.setPickedDate(QDate(2025, 3, 5));
+    EXPECT_EQ(d.pickedDateText(), QStringLiteral("선택된 날짜: 2025-3-5"));
+    d.add();
+    EXPECT_EQ(d.message(), QStringLiteral("‘Picnic’ 휴일이 추가되었습니다."));
+    d.setName(QStringLiteral("Party"));
+    d.setPickedDate(QDate(2025, 3, 5));
+    d.add();
+    const auto stored = holidays.loadCustomHolidays();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].title, "Party");
+    EXPECT_EQ(stored[0].color, "#FF0000");
+
+    std::vector<CustomHoliday> list(3);
+    list[0].date = DateTime::local(2025, 3, 6);
+    list[1].date = DateTime::local(2025, 3, 5);  // today
+    list[2].date = DateTime::local(2025, 3, 4, 23, 59);
+    const QDate today(2025, 3, 5);
+    auto days = [](const std::vector<CustomHoliday>& holidays) {
+        std::vector<int> out;
+        for (const auto& h : holidays)
+            out.push_back(h.date.day());
+        return out;
+    };
+    EXPECT_EQ(days(CustomHolidayDialog::_filteredAndSorted(list, 0, today)), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(days(CustomHolidayDialog::_filteredAndSorted(list, 1, today)), (std::vector<int>{5, 6}));
+    EXPECT_EQ(days(CustomHolidayDialog::_filteredAndSorted(list, 2, today)), (std::vector<int>{4}));
+}
+
+}  // namespace
+}  // namespace lumaplan

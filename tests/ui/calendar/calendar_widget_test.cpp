@@ -1,0 +1,294 @@
+#include "ui/calendar/calendar_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QToolButton>
+
+#include "ui/calendar/ui_planner_fixture.h"
+#include "core/time_text.h"
+#include "planner/calendar_memo_store.h"
+#include "planner/holiday_service.h"
+#include "planner/recurring_service.h"
+#include "ui/calendar/calendar_theme.h"
+#include "ui/calendar/month_grid.h"
+#include "ui/calendar/quick_memo_popup.h"
+#include "ui/memo/memo_side_sheet.h"
+#include "ui/memo/submit_text_edit.h"
+
+namespace lumaplan {
+namespace {
+
+// 2025-03-05 10:00, a Wednesday. March 2025 starts on a Saturday, so the grid opens on 23 February.
+class CalendarWidgetTest : public testing::UiPlannerFixture {
+protected:
+    CalendarWidgetTest() {
+        calendar = std::make_unique<CalendarWidget>(env());
+        calendar->resize(980, 760);
+        calendar->show();
+        QApplication::processEvents();
+        QObject::connect(calendar.get(), &CalendarWidget::daySelected,
+                         [this](const QDate& day, const QDate&) { selections.push_back(day); });
+        calendar->setConfirmer([this](QWidget*, const ConfirmRequest& request) {
+            questions.push_back(request);
+            return answer;
+        });
+    }
+    ~CalendarWidgetTest() override { calendar.reset(); }
+
+    void press(const QDate& day, Qt::MouseButton button = Qt::LeftButton) {
+        MonthGrid* grid = calendar->grid();
+        int index = -1;
+        for (int i = 0; i < 42; ++i)
+            if (grid->days()[i].date == day) index = i;
+        ASSERT_GE(index, 0) << day.toString().toStdString();
+        const QPointF at = grid->cellRect(index).center();
+        QMouseEvent down(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(grid, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &up);
+    }
+
+    std::vector<std::string> memoIdsOn(const std::string& key) {
+        std::vector<std::string> ids;
+        if (auto it = calendar->memosByDay().find(key); it != calendar->memosByDay().end())
+            for (const CalendarMemo& memo : it->second)
+                ids.push_back(memo.id);
+        return ids;
+    }
+
+    std::unique_ptr<CalendarWidget> calendar;
+    std::vector<QDate> selections;
+    std::vector<ConfirmRequest> questions;
+    bool answer = true;
+};
+
+TEST_F(CalendarWidgetTest, ClickDoubleClickAndThirdClickFollowTheClock) {
+    struct Step {
+        int afterMs;
+        QDate day;
+        bool selects;  // the day-selected handler runs
+        bool popup;    // the quick memo popup opens
+    };
+    const QDate a(2025, 3, 12);
+    const QDate b(2025, 3, 13);
+    const Step steps[] = {
+        {0, a, true, false},     // a first click selects
+        {300, a, false, true},   // a second one 300 ms later is a double click
+        {200, a, true, false},   // a third one 200 ms later starts afresh
+        {100, b, true, false},   // another day is never a double click
+        {351, b, true, false},   // too late
+        {350, b, false, true},   // just in time
+    };
+    int expectedSelections = 0;
+    for (const Step& step : steps) {
+        calendar->_dismissQuickMemoPopup();
+        advanceMs(step.afterMs);
+        press(step.day);
+        if (step.selects) ++expectedSelections;
+        EXPECT_EQ(static_cast<int>(selections.size()), expectedSelections) << step.afterMs;
+        EXPECT_EQ(calendar->quickMemoPopup() != nullptr, step.popup) << step.afterMs;
+        EXPECT_EQ(calendar->selectedDay(), step.day);
+    }
+}
+
+TEST_F(CalendarWidgetTest, NeighbourDaysIgnoreClicksAndRightClicks) {
+    CustomHoliday holiday;
+    holiday.date = DateTime::local(2025, 2, 24);
+    holiday.title = "(사용자) 휴가";
+    holiday.color = "#FF0000";
+    HolidayService service(env());
+    service.init();
+    service.addHoliday(holiday);
+    drain();
+    press(QDate(2025, 2, 24));
+    press(QDate(2025, 2, 24), Qt::RightButton);
+    EXPECT_TRUE(selections.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(calendar->selectedDay(), QDate(2025, 3, 5));
+}
+
+TEST_F(CalendarWidgetTest, RightClickDeletesOnlyACustomHolidayAfterTheAnswer) {
+    // 1 March is a public holiday only: nothing is asked.
+    press(QDate(2025, 3, 1), Qt::RightButton);
+    EXPECT_TRUE(questions.empty());
+
+    HolidayService service(env());
+    service.init();
+    CustomHoliday holiday;
+    holiday.date = DateTime::local(2025, 3, 20);
+    holiday.title = "(사용자) 창립기념일";
+    holiday.color = "#FF0000";
+    service.addHoliday(holiday);
+    drain();
+    ASSERT_EQ(calendar->holidayMap().at("2025-03-20"), "(사용자) 창립기념일");
+
+    answer = false;
+    press(QDate(2025, 3, 20), Qt::RightButton);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, QStringLiteral("Delete \"창립기념일\"?"));
+    EXPECT_EQ(service.loadCustomHolidays().size(), 1u);
+
+    answer = true;
+    press(QDate(2025, 3, 20), Qt::RightButton);
+    EXPECT_TRUE(service.loadCustomHolidays().empty());
+    drain();
+    EXPECT_EQ(calendar->holidayMap().count("2025-03-20"), 0u);
+}
+
+TEST_F(CalendarWidgetTest, QuickMemoOfBlanksStaysOpenAndATextIsAddedInOrange) {
+    calendar->_showQuickMemoPopup(QDate(2025, 3, 12));
+    QuickMemoPopup* popup = calendar->quickMemoPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->field()->setPlainText(QStringLiteral("   \n "));
+    popup->submit();
+    EXPECT_EQ(calendar->quickMemoPopup(), popup);
+    EXPECT_TRUE(calendar->memosByStartKey().empty());
+
+    popup->field()->setPlainText(QStringLiteral("  dentist "));
+    popup->submit();
+    EXPECT_EQ(calendar->quickMemoPopup(), nullptr);
+    ASSERT_EQ(calendar->memosByDay().at("2025-03-12").size(), 1u);
+    const CalendarMemo stored = CalendarMemoStore(env()).loadByDate().at(0).second.at(0);
+    EXPECT_EQ(stored.text, "dentist");
+    EXPECT_EQ(stored.color, "#FF9800");
+    EXPECT_EQ(stored.dateKey, "2025-03-12");
+}
+
+TEST_F(CalendarWidgetTest, QuickMemoPopupStaysInsideTheWindow) {
+    const QSize window(800, 600);
+    EXPECT_EQ(QuickMemoPopup::placement(window, QPoint(100, 100)), QPoint(108, 108));
+    EXPECT_EQ(QuickMemoPopup::placement(window, QPoint(790, 590)), QPoint(800 - 260 - 12, 600 - 160 - 12));
+    EXPECT_EQ(QuickMemoPopup::placement(window, QPoint(-50, -50)), QPoint(12, 12));
+    EXPECT_EQ(QuickMemoPopup::placement(window, std::nullopt), QPoint(270, 220));
+    EXPECT_EQ(QuickMemoPopup::placement(QSize(200, 100), QPoint(150, 80)), QPoint(12, 12));
+}
+
+TEST_F(CalendarWidgetTest, RangeMemosAreStoredEarlierDayFirstAndDeletionKeepsAMarkedCopy) {
+    calendar->_addMemoForRange(QDate(2025, 2, 2), QDate(2025, 1, 30), QStringLiteral("trip"), QStringLiteral("#64B5F6"));
+    MemosByDate stored = CalendarMemoStore(env()).loadByDate();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].first, "2025-01-30");
+    EXPECT_EQ(stored[0].second[0].endDateKey, "2025-02-02");
+    for (const char* key : {"2025-01-30", "2025-01-31", "2025-02-01", "2025-02-02"})
+        EXPECT_EQ(memoIdsOn(key).size(), 1u) << key;
+
+    const std::string id = stored[0].second[0].id;
+    advanceMs(5000);
+    calendar->_deleteMemoById(QString::fromStdString(id));
+    stored = CalendarMemoStore(env()).loadByDate();
+    ASSERT_EQ(stored[0].second.size(), 1u);
+    EXPECT_TRUE(stored[0].second[0].deleted);
+    EXPECT_EQ(stored[0].second[0].updatedAt.microsecondsSinceEpoch(), m_clock.nowMicroseconds());
+    EXPECT_TRUE(memoIdsOn("2025-01-31").empty());
+    // An unknown id changes nothing.
+    calendar->_deleteMemoById(QStringLiteral("nope"));
+    CalendarMemo unknown;
+    unknown.id = "nope";
+    calendar->_updateMemoById(unknown);
+    EXPECT_EQ(CalendarMemoStore(env()).loadByDate().size(), 1u);
+}
+
+TEST_F(CalendarWidgetTest, ReloadsOnItsThreeNoticesOnly) {
+    CalendarMemo memo;
+    memo.id = "elsewhere";
+    memo.text = "from another device";
+    memo.dateKey = "2025-03-10";
+    CalendarMemoStore(env()).saveByDate({{"2025-03-10", {memo}}});
+    RecurringService recurring(env());
+    recurring.init();
+    RecurringService::EventInfo info;
+    info.title = "Gym";
+    info.days = std::vector<int>{1};
+    recurring.addEventWithInfo(info);
+    EXPECT_TRUE(memoIdsOn("2025-03-10").empty());
+    drain();
+    EXPECT_EQ(memoIdsOn("2025-03-10"), (std::vector<std::string>{"elsewhere"}));
+    ASSERT_EQ(calendar->_recurringEventsFor(QDate(2025, 3, 10)).size(), 1u);
+    EXPECT_TRUE(calendar->_recurringEventsFor(QDate(2025, 3, 11)).empty());
+
+    const int generation = calendar->gridGeneration();
+    m_notifier.notify("todos");
+    drain();
+    EXPECT_EQ(calendar->gridGeneration(), generation);
+}
+
+TEST_F(CalendarWidgetTest, SwipeReportsTheNextPageAndReturnsToTheFocusedMonth) {
+    std::vector<QDate> pages;
+    QObject::connect(calendar.get(), &CalendarWidget::pageChanged, [&](const QDate& day) { pages.push_back(day); });
+    MonthGrid* grid = calendar->grid();
+    const QPointF from = grid->cellRect(17).center();
+    const QPointF to = from - QPointF(120, 5);
+    QMouseEvent down(QEvent::MouseButtonPress, from, grid->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, to, grid->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &up);
+    ASSERT_EQ(pages, (std::vector<QDate>{QDate(2025, 4, 1)}));
+    EXPECT_TRUE(selections.empty());  // a swipe is no click
+    EXPECT_EQ(grid->days()[10].date.month(), 3);
+
+    calendar->setFocusedDay(pages[0]);
+    EXPECT_EQ(grid->days()[10].date.month(), 4);
+}
+
+TEST_F(CalendarWidgetTest, EditButtonOpensTheSideSheetWhoseActionsWriteTheMemos) {
+    press(QDate(2025, 3, 12));
+    QToolButton* edit = calendar->grid()->editButton();
+    ASSERT_TRUE(edit->isVisible());
+    edit->click();
+    ASSERT_TRUE(calendar->isSideSheetOpen());
+    MemoSideSheet* sheet = calendar->sideSheet();
+    EXPECT_EQ(sheet->date(), QDate(2025, 3, 12));
+
+    sheet->newMemoField()->setPlainText(QStringLiteral("call mom"));
+    sheet->_submitNewMemo();
+    ASSERT_EQ(memoIdsOn("2025-03-12").size(), 1u);
+    advanceMs(1);
+    sheet->rangeSwitch()->setChecked(true);
+    sheet->setRangeEnd(QDate(2025, 3, 14));
+    sheet->newMemoField()->setPlainText(QStringLiteral("conference"));
+    sheet->_submitNewMemo();
+    EXPECT_EQ(memoIdsOn("2025-03-14").size(), 1u);
+    EXPECT_FALSE(sheet->rangeSwitch()->isChecked());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // cards of the list before
+    EXPECT_EQ(sheet->findChildren<QWidget*>(QStringLiteral("memoCard")).size(), 2);
+
+    EXPECT_TRUE(calendar->handleBackRequest());
+    EXPECT_FALSE(calendar->isSideSheetOpen());
+    EXPECT_FALSE(calendar->handleBackRequest());
+
+    // The edit button is only on the selected day of the focused month.
+    calendar->setSelectedDay(QDate(2025, 4, 2));
+    EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(CalendarWidgetTest, BadStoredMemosNeverBreakTheGrid) {
+    std::vector<CalendarMemo> many;
+    for (int i = 0; i < 50; ++i) {
+        CalendarMemo memo;
+        memo.id = std::to_string(i);
+        memo.text = i == 0 ? std::string(10000, 'x') : "memo " + std::to_string(i);
+        memo.color = i % 2 ? "not a colour" : "#12";
+        memo.dateKey = "2025-03-18";
+        many.push_back(memo);
+    }
+    CalendarMemo impossible;
+    impossible.id = "feb30";
+    impossible.dateKey = "2025-02-30";
+    CalendarMemoStore(env()).saveByDate({{"2025-03-18", many}, {"2025-02-30", {impossible}}});
+    drain();
+    EXPECT_EQ(memoIdsOn("2025-03-18").size(), 50u);
+    const QImage image = calendar->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    calendar->_saveMemoWrapPref();
+    EXPECT_TRUE(calendar->memoWrap());
+    EXPECT_FALSE(calendar->grab().isNull());
+    EXPECT_EQ(m_prefs.getBool(LocalScope::boxName("pc_calendar_memo_wrap")), true);
+    EXPECT_EQ(memoColor(QStringLiteral("not a colour")), screenTheme().scheme.primary);
+    EXPECT_EQ(memoColor(QStringLiteral("#FF9800")), QColor(0xFF, 0x98, 0x00));
+}
+
+}  // namespace
+}  // namespace lumaplan

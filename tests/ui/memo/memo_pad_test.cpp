@@ -1,0 +1,154 @@
+#include "ui/memo/memo_pad.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "ui/calendar/ui_planner_fixture.h"
+#include "planner/storage_service.h"
+
+namespace lumaplan {
+namespace {
+
+class MemoPadTest : public testing::UiPlannerFixture {
+protected:
+    StorageService storage() { return StorageService(env()); }
+
+    std::unique_ptr<MemoPad> makePad() {
+        auto pad = std::make_unique<MemoPad>(env());
+        pad->resize(400, 300);
+        return pad;
+    }
+
+    static void type(MemoPad& pad, const QString& text) {
+        QTextCursor cursor(pad.editor()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    }
+
+    // The number of saves so far: each raises one "storage" notice.
+    int saves() {
+        int count = 0;
+        while (m_dispatcher.pending() > 0) {
+            m_dispatcher.drain();
+        }
+        count = m_saves;
+        return count;
+    }
+
+    void countSaves() {
+        m_subscription = m_notifier.stream([this](const std::string& topic) { m_saves += topic == "storage"; });
+    }
+
+    int m_saves = 0;
+    LocalChangeNotifier::Subscription m_subscription;
+};
+
+TEST_F(MemoPadTest, EditsAreSavedOnceWhenTheClockShowsEightHundredQuietMilliseconds) {
+    auto pad = makePad();
+    countSaves();
+    type(*pad, QStringLiteral("a"));
+    ASSERT_TRUE(pad->saveTimer().isActive());
+    EXPECT_EQ(pad->saveTimer().interval(), 800);
+    advanceMs(500);
+    type(*pad, QStringLiteral("b"));
+    advanceMs(500);
+    pad->_onSaveTimer();  // 500 ms since the last edit: waits on for the rest
+    EXPECT_EQ(saves(), 0);
+    EXPECT_TRUE(pad->saveTimer().isActive());
+    EXPECT_EQ(pad->saveTimer().interval(), 300);
+    advanceMs(300);
+    pad->_onSaveTimer();
+    EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(storage().loadMemo(), std::optional<std::string>(R"([{"insert":"ab\n"}])"));
+    EXPECT_EQ(storage().loadMemoUpdatedAt()->microsecondsSinceEpoch(), m_clock.nowMicroseconds());
+
+    // Typing that restores the saved text writes nothing.
+    type(*pad, QStringLiteral("c"));
+    QTextCursor cursor(pad->editor()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    advanceMs(800);
+    pad->_onSaveTimer();
+    EXPECT_EQ(saves(), 1);
+}
+
+TEST_F(MemoPadTest, LoadingNeitherSchedulesASaveNorLosesAnUnreadableText) {
+    storage().saveMemo("not json at all", m_clock.now());
+    m_dispatcher.drain();
+    auto pad = makePad();
+    EXPECT_FALSE(pad->saveTimer().isActive());
+    EXPECT_EQ(pad->editor()->toPlainText(), QStringLiteral("not json at all"));
+    EXPECT_EQ(pad->lastSavedText(), QStringLiteral("not json at all"));
+    // Stored white space: an empty editor, and the first edit saves the operation list.
+    storage().saveMemo("  \n ", m_clock.now());
+    m_dispatcher.drain();
+    EXPECT_EQ(pad->editor()->toPlainText(), QString());
+    EXPECT_FALSE(pad->saveTimer().isActive());
+    type(*pad, QStringLiteral("x"));
+    advanceMs(800);
+    pad->_onSaveTimer();
+    EXPECT_EQ(storage().loadMemo(), std::optional<std::string>(R"([{"insert":"x\n"}])"));
+}
+
+TEST_F(MemoPadTest, AStorageNoticeReloadsOnlyWhileTheEditorHasNoFocus) {
+    auto pad = makePad();
+    pad->show();
+    QApplication::setActiveWindow(pad.get());
+    pad->activateWindow();
+    pad->editor()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(pad->editor()->hasFocus());
+    type(*pad, QStringLiteral("typing"));
+
+    storage().saveMemo(R"([{"insert":"from the cloud\n"}])", m_clock.now());
+    m_dispatcher.drain();
+    EXPECT_EQ(pad->editor()->toPlainText(), QStringLiteral("typing"));
+
+    auto* other = new QLineEdit(pad.get());
+    other->show();
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(pad->editor()->hasFocus());
+    storage().saveMemo(R"([{"insert":"from the cloud\n"}])", m_clock.now());
+    m_dispatcher.drain();
+    EXPECT_EQ(pad->editor()->toPlainText(), QStringLiteral("from the cloud"));
+}
+
+TEST_F(MemoPadTest, ToolbarTogglesStylesAndColoursDropTheAlpha) {
+    auto pad = makePad();
+    type(*pad, QStringLiteral("word"));
+    pad->editor()->selectAll();
+    pad->_toggleStyle(QStringLiteral("bold"));
+    pad->_toggleStyle(QStringLiteral("strike"));
+    pad->_applyColor(MemoPad::swatchColors().last());
+    advanceMs(800);
+    pad->_onSaveTimer();
+    EXPECT_EQ(storage().loadMemo(),
+              std::optional<std::string>(R"([{"insert":"word","attributes":{"bold":true,"strike":true,"color":"#000000"}},{"insert":"\n"}])"));
+    pad->editor()->selectAll();
+    pad->_toggleStyle(QStringLiteral("bold"));
+    advanceMs(800);
+    pad->_onSaveTimer();
+    EXPECT_EQ(storage().loadMemo(),
+              std::optional<std::string>(R"([{"insert":"word","attributes":{"strike":true,"color":"#000000"}},{"insert":"\n"}])"));
+
+    EXPECT_EQ(MemoPad::swatchColors().size(), 10);
+    EXPECT_EQ(MemoPad::colorTextOf(MemoPad::swatchColors().at(5)), QStringLiteral("#448AFF"));
+    EXPECT_EQ(MemoPad::colorTextOf(QColor(0x00, 0x96, 0x88)), QStringLiteral("#009688"));
+}
+
+TEST_F(MemoPadTest, ClosingThePadDropsAWaitingSave) {
+    auto pad = makePad();
+    type(*pad, QStringLiteral("lost"));
+    pad.reset();
+    advanceMs(2000);
+    QApplication::processEvents();
+    EXPECT_EQ(storage().loadMemo(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumaplan
