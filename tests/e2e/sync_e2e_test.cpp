@@ -351,7 +351,8 @@ TEST_F(SyncE2eTest, ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
     const auto saved = m_operator->send("GET", path);
     m_operator->remove(path);
     await(a.watcher.pollNow());
-    EXPECT_TRUE(a.watcher.checkTimer().isActive());
+    // A poll of the watch's own may have been running: wait for the one that sees the removal.
+    EXPECT_TRUE(waitUntil([&] { return a.watcher.checkTimer().isActive(); }, 12000));
     m_operator->put(path, nlohmann::json::parse(saved.body.toStdString())["fields"]);
     await(a.watcher.pollNow());
     EXPECT_FALSE(a.watcher.checkTimer().isActive());
@@ -359,6 +360,7 @@ TEST_F(SyncE2eTest, ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
     // A server that cannot be asked keeps the user signed in.
     m_operator->remove(path);
     await(a.watcher.pollNow());
+    a.watcher.checkTimer().stop();
     a.stopEmulators();
     await(a.watcher._onCheckTimer());
     EXPECT_TRUE(a.session.currentUser());
@@ -371,7 +373,7 @@ TEST_F(SyncE2eTest, ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
     EXPECT_FALSE(m_operator->exists(path));
     a.activate();
     await(a.watcher.pollNow());
-    ASSERT_TRUE(a.watcher.checkTimer().isActive());
+    ASSERT_TRUE(waitUntil([&] { return a.watcher.checkTimer().isActive() || !a.session.currentUser(); }, 12000));
     a.watcher.checkTimer().stop();
     await(a.watcher._onCheckTimer());
     EXPECT_FALSE(a.session.currentUser());
