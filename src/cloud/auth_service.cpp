@@ -36,8 +36,11 @@ QCoro::Task<UserCredential> AuthService::signInAnonymously() {
     const auto& current = m_session.currentUser();
     if (current && !current->isAnonymous)
         co_await m_session.signOut();
+    // An anonymous account stays the guest (as the service itself answers a second anonymous
+    // sign-in); a local guest becomes one when the cloud can be reached now.
+    if (current && current->isAnonymous && !current->isLocalGuest)
+        co_return UserCredential{current, std::nullopt, false};
     if (m_session.isCloudConfigured()) {
-        bool unreachable = false;
         try {
             co_return co_await m_session.signUpAnonymously();
         } catch (const CloudError& error) {
@@ -45,11 +48,10 @@ QCoro::Task<UserCredential> AuthService::signInAnonymously() {
                 throw;
             logLine(std::string("[AuthService] cloud unreachable, continuing as a local guest: ") +
                     error.what());
-            unreachable = true;
         }
-        (void)unreachable;
     }
-    co_await m_session.signInLocalGuest();
+    if (!current || !current->isLocalGuest)
+        co_await m_session.signInLocalGuest();
     co_return UserCredential{m_session.currentUser(), std::nullopt, false};
 }
 
@@ -59,8 +61,12 @@ QCoro::Task<UserCredential> AuthService::_signInOrLink(AuthCredential credential
     UserCredential result;
     std::optional<AuthError> conflict;
     try {
-        result = anonymous ? co_await m_session.linkWithCredential(credential)
-                           : co_await m_session.signInWithCredential(credential);
+        // Two statements, not one conditional expression: GCC 12 mishandles the result of co_await
+        // inside ?: (the copy reads freed memory).
+        if (anonymous)
+            result = co_await m_session.linkWithCredential(credential);
+        else
+            result = co_await m_session.signInWithCredential(credential);
     } catch (const AuthError& error) {
         if (!isLinkConflict(error.code()))
             throw;
@@ -123,8 +129,9 @@ QCoro::Task<> AuthService::_reauthenticateForSensitiveOperation(AuthUser user) {
             account = co_await m_google.signIn();
         if (!account)
             throw AuthError("user-cancelled", "Reauthentication was cancelled.");
-        co_await m_session.reauthenticateWithCredential(
-            AuthCredential{"google.com", account->idToken, account->accessToken, {}});
+        // Named first: GCC 12 destroys an aggregate temporary inside a co_await expression twice.
+        const AuthCredential credential{"google.com", account->idToken, account->accessToken, {}};
+        co_await m_session.reauthenticateWithCredential(credential);
         co_return;
     }
     if (user.hasProvider("apple.com")) {

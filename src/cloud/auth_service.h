@@ -22,6 +22,9 @@ public:
 
     AuthSession& session() { return m_session; }
 
+    // The guest: a signed-in real account is signed out first; an anonymous account already signed in
+    // stays; otherwise a new anonymous account, or a local guest when no cloud is configured or it
+    // cannot be reached (a refusal by a working server passes on).
     QCoro::Task<UserCredential> signInAnonymously();
     // Throws LumaplanError "로그인이 취소되었습니다." when the user cancels the account chooser.
     QCoro::Task<UserCredential> signInWithGoogle();

@@ -280,15 +280,17 @@ QCoro::Task<std::pair<Json, AuthUser>> AuthSession::_idpRequest(AuthCredential c
     co_return std::pair<Json, AuthUser>{std::move(answer), std::move(user)};
 }
 
+// No structured bindings of a co_await result below: GCC 12 lays them out wrongly in the coroutine
+// frame (the credential was overwritten, then freed twice).
 QCoro::Task<UserCredential> AuthSession::signInWithCredential(AuthCredential credential) {
-    auto [answer, user] = co_await _idpRequest(credential, false);
-    co_await _adopt(answer, user);
-    co_return UserCredential{m_user, credential, answer.value("isNewUser", false)};
+    const std::pair<Json, AuthUser> result = co_await _idpRequest(credential, false);
+    co_await _adopt(result.first, result.second);
+    co_return UserCredential{m_user, credential, result.first.value("isNewUser", false)};
 }
 
 QCoro::Task<UserCredential> AuthSession::linkWithCredential(AuthCredential credential) {
-    auto [answer, user] = co_await _idpRequest(credential, true);
-    co_await _adopt(answer, user);
+    const std::pair<Json, AuthUser> result = co_await _idpRequest(credential, true);
+    co_await _adopt(result.first, result.second);
     co_return UserCredential{m_user, credential, false};
 }
 
@@ -296,10 +298,10 @@ QCoro::Task<> AuthSession::reauthenticateWithCredential(AuthCredential credentia
     if (!m_user || m_user->isLocalGuest)
         throw AuthError::notLoggedIn();
     const std::string uid = m_user->uid;
-    auto [answer, user] = co_await _idpRequest(credential, false);
-    if (user.uid != uid)
+    const std::pair<Json, AuthUser> result = co_await _idpRequest(credential, false);
+    if (result.second.uid != uid)
         throw AuthError("user-mismatch", "USER_MISMATCH");
-    co_await _adopt(answer, user);
+    co_await _adopt(result.first, result.second);
 }
 
 QCoro::Task<> AuthSession::reload() {
@@ -381,7 +383,8 @@ QCoro::Task<QString> AuthSession::idToken(bool forceRefresh) {
     const bool expiring = m_clock.nowMicroseconds() >= m_expiresAtMicros - kRefreshMarginMicros;
     if (forceRefresh || expiring || m_idToken.isEmpty())
         co_await _refresh();
-    co_return m_idToken;
+    // A copy: this QCoro moves from a non-const lvalue given to co_return, and the token stays here.
+    co_return QString(m_idToken);
 }
 
 QCoro::Task<> AuthSession::_refresh() {

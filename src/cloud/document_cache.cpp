@@ -70,6 +70,7 @@ DocumentCache::DocumentCache(const std::filesystem::path& file) {
         "CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, parent TEXT NOT NULL, "
         "data TEXT NOT NULL, update_time TEXT NOT NULL)");
     exec("CREATE INDEX IF NOT EXISTS documents_parent ON documents(parent)");
+    exec("CREATE TABLE IF NOT EXISTS missing (path TEXT PRIMARY KEY)");
 }
 
 DocumentCache::~DocumentCache() {
@@ -93,12 +94,25 @@ void DocumentCache::put(const FirestoreDocument& document) {
     statement.bind(3, document.data.dump());
     statement.bind(4, document.updateTime);
     statement.step();
+    Statement known(m_db, "DELETE FROM missing WHERE path = ?");
+    known.bind(1, document.path);
+    known.step();
 }
 
 void DocumentCache::remove(const std::string& path) {
     Statement statement(m_db, "DELETE FROM documents WHERE path = ?");
     statement.bind(1, path);
     statement.step();
+    Statement missing(m_db, "INSERT OR IGNORE INTO missing (path) VALUES (?)");
+    missing.bind(1, path);
+    missing.step();
+}
+
+bool DocumentCache::knows(const std::string& path) const {
+    Statement statement(m_db,
+                        "SELECT 1 FROM documents WHERE path = ?1 UNION ALL SELECT 1 FROM missing WHERE path = ?1");
+    statement.bind(1, path);
+    return statement.step();
 }
 
 std::optional<FirestoreDocument> DocumentCache::document(const std::string& path) const {
@@ -124,6 +138,10 @@ void DocumentCache::replaceCollection(const std::string& collectionPath,
                                       const std::vector<FirestoreDocument>& documents) {
     exec("BEGIN");
     try {
+        // What the listing no longer has is gone; put() takes back what it still has.
+        Statement gone(m_db, "INSERT OR IGNORE INTO missing (path) SELECT path FROM documents WHERE parent = ?");
+        gone.bind(1, collectionPath);
+        gone.step();
         Statement clear(m_db, "DELETE FROM documents WHERE parent = ?");
         clear.bind(1, collectionPath);
         clear.step();
@@ -138,6 +156,7 @@ void DocumentCache::replaceCollection(const std::string& collectionPath,
 
 void DocumentCache::clear() {
     exec("DELETE FROM documents");
+    exec("DELETE FROM missing");
 }
 
 }  // namespace lumaplan

@@ -12,8 +12,10 @@ struct sqlite3;
 namespace lumaplan {
 
 // The offline copy of the cloud documents, in SQLite. Every document the server returns is stored
-// here; a read that cannot reach the server answers from it. A document the server reports missing is
-// dropped. Failures throw LumaplanError. UI thread only.
+// here; a read that cannot reach the server answers from it. The cache also remembers which documents
+// are known not to exist (the server answered "not found", a write deleted them, or a complete listing
+// of their collection no longer had them), so that an offline read can tell "missing" from "never
+// seen". Failures throw LumaplanError. UI thread only.
 class DocumentCache {
 public:
     // A file path, or ":memory:" for a cache that lives as long as the object.
@@ -23,8 +25,12 @@ public:
     DocumentCache& operator=(const DocumentCache&) = delete;
 
     void put(const FirestoreDocument& document);
+    // Drops the document and remembers that it does not exist.
     void remove(const std::string& path);
+    // The cached document; nothing when it is missing or was never seen.
     std::optional<FirestoreDocument> document(const std::string& path) const;
+    // Whether the cache can answer for the document: it holds it, or knows that it does not exist.
+    bool knows(const std::string& path) const;
     // The documents directly in a collection, by path; at most `limit` when it is not negative.
     std::vector<FirestoreDocument> collection(const std::string& collectionPath, int limit = -1) const;
     // A complete server listing of the collection: it replaces what was cached for it.

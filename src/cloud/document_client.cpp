@@ -115,8 +115,8 @@ QCoro::Task<Json> DocumentClient::_call(QByteArray method, QString urlPath, QStr
 QCoro::Task<std::optional<FirestoreDocument>> DocumentClient::getDocument(std::string path,
                                                                           ReadSource source) {
     if (source == ReadSource::Cache)
-        co_return m_cache.document(path);
-    bool failed = false;
+        co_return _cachedDocument(path);
+    std::exception_ptr failure;
     std::optional<FirestoreDocument> result;
     try {
         const HttpResponse response = co_await _send("GET", _encodedPath(path), {}, nullptr);
@@ -134,11 +134,20 @@ QCoro::Task<std::optional<FirestoreDocument>> DocumentClient::getDocument(std::s
     } catch (const std::exception&) {
         if (source == ReadSource::Server)
             throw;
-        failed = true;
+        failure = std::current_exception();
     }
-    if (failed)
-        co_return m_cache.document(path);
-    co_return result;
+    if (!failure)
+        co_return result;
+    // The cache answers only for what it knows; a document it never saw is the server's failure.
+    if (!m_cache.knows(path))
+        std::rethrow_exception(failure);
+    co_return m_cache.document(path);
+}
+
+std::optional<FirestoreDocument> DocumentClient::_cachedDocument(const std::string& path) const {
+    if (!m_cache.knows(path))
+        throw CloudError("UNAVAILABLE: Failed to get document from cache. (HTTP 0)", "unavailable", 0, true);
+    return m_cache.document(path);
 }
 
 QCoro::Task<DocumentClient::Page> DocumentClient::listDocuments(std::string collectionPath, int pageSize,

@@ -39,7 +39,10 @@ public:
         std::string nextPageToken;
     };
 
-    // The document, or nothing when it does not exist.
+    // The document, or nothing when it does not exist. From the cache (ReadSource::Cache, or
+    // ServerOrCache when the server fails), a document the cache never saw is a failure: the server's
+    // error, or "UNAVAILABLE: Failed to get document from cache. (HTTP 0)"; a collection the cache
+    // never saw is empty.
     QCoro::Task<std::optional<FirestoreDocument>> getDocument(std::string path,
                                                               ReadSource source = ReadSource::ServerOrCache);
     // One page of a collection, by document name.
@@ -74,6 +77,7 @@ private:
     QCoro::Task<std::vector<FirestoreDocument>> _serverCollection(std::string collectionPath, int limit);
     QCoro::Task<std::vector<FirestoreDocument>> _serverQuery(std::string collectionPath, std::string field,
                                                              bool descending, int limit);
+    std::optional<FirestoreDocument> _cachedDocument(const std::string& path) const;
     FirestoreDocument _fromWire(const nlohmann::ordered_json& wire) const;
     nlohmann::ordered_json _toWrite(const DocumentWrite& write) const;
     QString _encodedPath(const std::string& path) const;

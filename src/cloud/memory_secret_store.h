@@ -7,7 +7,8 @@ namespace lumaplan {
 // A secret store that lives only as long as the object: tests and throwaway sessions.
 class MemorySecretStore final : public SecretStore {
 public:
-    QCoro::Task<std::optional<std::string>> read() override { co_return m_value; }
+    // A copy: this QCoro moves from a non-const lvalue given to co_return.
+    QCoro::Task<std::optional<std::string>> read() override { co_return std::optional<std::string>(m_value); }
     QCoro::Task<> write(std::string value) override {
         m_value = std::move(value);
         co_return;

@@ -19,7 +19,8 @@ QCoro::Task<std::optional<UiPrefsService::Json>> UiPrefsService::fetchMap(std::s
 }
 
 std::unique_ptr<DocumentWatch> UiPrefsService::watchMap(
-    const std::string& uid, std::function<void(const std::optional<Json>&)> onChange) {
+    const std::string& uid, std::function<void(const std::optional<Json>&)> onChange,
+    std::chrono::milliseconds interval) {
     auto watch = DocumentWatch::document(
         m_documents, path(uid),
         [onChange = std::move(onChange)](const std::optional<FirestoreDocument>& document) {
@@ -27,7 +28,8 @@ std::unique_ptr<DocumentWatch> UiPrefsService::watchMap(
                 onChange(std::nullopt);
             else
                 onChange(FirestoreSyncService::_decodeDates(document->data));
-        });
+        },
+        interval);
     watch->start();
     return watch;
 }

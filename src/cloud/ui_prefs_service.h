@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ public:
     static UiPrefsService& instance();
 
     static std::string path(const std::string& uid) { return "users/" + uid + "/prefs/ui"; }
+    // How often a watch asks the server.
+    static constexpr std::chrono::milliseconds kWatchInterval{5000};
 
     // The cloud record, or nothing when the document does not exist or holds no data. Read from the
     // server, or from the offline cache when the server cannot answer.
@@ -35,12 +38,13 @@ public:
     }
 
     // Calls `onChange` with the record (nothing when the document is gone) now and whenever the
-    // document changes, until the returned watch is destroyed. A document that cannot be read as a
-    // record is skipped.
+    // document changes (polled every `interval`), until the returned watch is destroyed. A document
+    // that cannot be read as a record is skipped.
     template <JsonRecord R>
     std::unique_ptr<DocumentWatch> watch(const std::string& uid,
-                                         std::function<void(const std::optional<R>&)> onChange) {
-        return watchMap(uid, [onChange = std::move(onChange)](const std::optional<Json>& map) {
+                                         std::function<void(const std::optional<R>&)> onChange,
+                                         std::chrono::milliseconds interval = kWatchInterval) {
+        const auto deliver = [onChange = std::move(onChange)](const std::optional<Json>& map) {
             if (!map) {
                 onChange(std::nullopt);
                 return;
@@ -52,7 +56,8 @@ public:
                 return;
             }
             onChange(record);
-        });
+        };
+        return watchMap(uid, deliver, interval);
     }
 
     // Merges the record's JSON map into the document.
@@ -63,7 +68,8 @@ public:
 
     QCoro::Task<std::optional<Json>> fetchMap(std::string uid);
     std::unique_ptr<DocumentWatch> watchMap(const std::string& uid,
-                                            std::function<void(const std::optional<Json>&)> onChange);
+                                            std::function<void(const std::optional<Json>&)> onChange,
+                                            std::chrono::milliseconds interval = kWatchInterval);
     QCoro::Task<> upsertMap(std::string uid, Json map);
 
 private:

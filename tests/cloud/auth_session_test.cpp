@@ -93,8 +93,13 @@ TEST_F(AuthSessionTest, UnreachableRefreshKeepsTheSession) {
     server.enqueue(Reply::json(200, anonymousSignUp("u1", "r1")));
     testing::await(session.signUpAnonymously());
     clock.advanceMilliseconds(3600 * 1000);
-    server.enqueue(Reply::drop());
-    EXPECT_THROW(testing::await(session.idToken()), CloudError);
+    server.setHandler([](const FakeHttpServer::Request&) { return Reply::drop(); });  // also the repeat
+    try {
+        testing::await(session.idToken());
+        FAIL() << "expected CloudError";
+    } catch (const CloudError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("UNAVAILABLE: ", 0), 0u) << error.what();
+    }
     ASSERT_TRUE(session.currentUser());
     EXPECT_EQ(session.currentUser()->uid, "u1");
     EXPECT_TRUE(secrets.value());
@@ -144,6 +149,57 @@ TEST_F(AuthSessionTest, BrokenAnswersBecomeClientTextsAndLeaveTheSessionUnchange
         EXPECT_FALSE(session.currentUser());
         EXPECT_FALSE(secrets.value());
     }
+}
+
+TEST_F(AuthSessionTest, AnExpiredIdTokenIsRefreshedOnceAndTheCallRepeated) {
+    server.enqueue(Reply::json(200, anonymousSignUp("u1", "r1")));
+    testing::await(session.signUpAnonymously());
+
+    // The server no longer takes the token although the client's clock says it is valid.
+    server.enqueue(Reply::json(400, R"({"error":{"code":400,"message":"TOKEN_EXPIRED"}})"));
+    server.enqueue(Reply::json(200, refreshAnswer("u1", "fresh")));
+    server.enqueue(Reply::json(200, R"({"localId":"u1","displayName":"Ann"})"));
+    testing::await(session.updateProfile(std::string("Ann"), std::nullopt));
+    EXPECT_EQ(session.currentUser()->displayName, "Ann");
+    const auto& requests = server.requests();
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_TRUE(requests[1].target.startsWith("/identitytoolkit.googleapis.com/v1/accounts:update"));
+    EXPECT_TRUE(requests[2].target.startsWith("/securetoken.googleapis.com/v1/token"));
+    EXPECT_EQ(nlohmann::json::parse(requests[3].body.toStdString())["idToken"], "fresh");
+
+    // Refused again after the renewal: the caller gets the error, only one renewal is tried, and the
+    // profile stays as it was.
+    server.enqueue(Reply::json(400, R"({"error":{"code":400,"message":"INVALID_ID_TOKEN"}})"));
+    server.enqueue(Reply::json(200, refreshAnswer("u1", "fresher")));
+    server.enqueue(Reply::json(400, R"({"error":{"code":400,"message":"INVALID_ID_TOKEN"}})"));
+    try {
+        testing::await(session.updateProfile(std::string("Bob"), std::nullopt));
+        FAIL() << "expected AuthError";
+    } catch (const AuthError& error) {
+        EXPECT_EQ(error.code(), "invalid-user-token");
+    }
+    EXPECT_EQ(server.requests().size(), 7);
+    EXPECT_EQ(session.currentUser()->displayName, "Ann");
+}
+
+TEST_F(AuthSessionTest, ALocalGuestNeedsNoServerAndHasNoToken) {
+    HttpTransport offline;
+    AuthSession local(testing::localConfig(testing::closedHostPort()), offline, secrets, clock);
+    testing::await(local.signInLocalGuest());
+    ASSERT_TRUE(local.currentUser());
+    EXPECT_TRUE(local.currentUser()->isLocalGuest);
+    EXPECT_TRUE(local.currentUser()->isAnonymous);
+    EXPECT_TRUE(local.currentUser()->uid.empty());
+    EXPECT_TRUE(testing::await(local.idToken()).isEmpty());
+    EXPECT_THROW(testing::await(local.reload()), AuthError);
+
+    AuthSession restarted(testing::localConfig(testing::closedHostPort()), offline, secrets, clock);
+    testing::await(restarted.restore());
+    ASSERT_TRUE(restarted.currentUser());
+    EXPECT_TRUE(restarted.currentUser()->isLocalGuest);
+    testing::await(restarted.signOut());
+    EXPECT_FALSE(restarted.currentUser());
+    EXPECT_FALSE(secrets.value());
 }
 
 TEST(AuthSessionCodes, ServerCodesMapToClientCodes) {

@@ -1,41 +1,13 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
-#include <QEventLoop>
-#include <exception>
-#include <optional>
-#include <type_traits>
+#include "cloud/await_task.h"
 
 namespace lumaplan::testing {
 
-// Runs a task to its end in a nested event loop and passes its failure on (QCoro::waitFor of this
-// QCoro version waits forever when the task throws).
+// Runs a task to its end in a nested event loop and passes its failure on.
 template <class T>
 T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = run();
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+    return awaitTask(std::move(task));
 }
 
 }  // namespace lumaplan::testing

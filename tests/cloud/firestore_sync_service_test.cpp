@@ -7,6 +7,7 @@
 #include "cloud/firestore_value.h"
 #include "cloud_test_support.h"
 #include "core/time_text.h"
+#include "support/temp_dir.h"
 
 namespace lumaplan {
 namespace {
@@ -183,6 +184,44 @@ TEST_F(FirestoreSyncServiceEmulatorTest, OfflineFetchesUseTheCacheAndUpsertsFail
     EXPECT_EQ(cached[0].map["title"], "Children's Day");
     EXPECT_THROW(testing::await(
                      m_service->upsertMemos(std::vector<JsonOnly>{JsonOnly{{{"id", "x"}, {"title", "t"}}}})),
+                 CloudError);
+}
+
+TEST_F(FirestoreSyncServiceEmulatorTest, AfterARestartWithoutNetworkTheCacheFileAnswers) {
+    testing::TempDir dir;
+    const auto cacheFile = dir / "cloud-cache.sqlite";
+    {
+        // A run with network: the user's documents are read once, and so kept.
+        DocumentCache cache(cacheFile);
+        DocumentClient documents(m_stack->session, m_stack->transport, cache);
+        FirestoreSyncService service(documents);
+        service.init(m_uid);
+        testing::await(service.upsertMemos(std::vector<JsonOnly>{JsonOnly{{{"id", "m1"}, {"title", "kept"}}}}));
+        testing::await(service.markResetNow());
+        ASSERT_EQ(testing::await(service.fetchMemos<JsonOnly>()).size(), 1u);
+        ASSERT_TRUE(testing::await(service.fetchResetAt()));
+        EXPECT_FALSE(testing::await(service.fetchMemoPad<JsonOnly>()));
+    }
+    // The next run, the session restored, and nothing listening where the cloud was.
+    HttpTransport transport;
+    MemorySecretStore secrets;
+    testing::await(secrets.write(*m_stack->secrets.value()));
+    AuthSession session(testing::localConfig(testing::closedHostPort()), transport, secrets);
+    testing::await(session.restore());
+    DocumentCache cache(cacheFile);
+    DocumentClient documents(session, transport, cache);
+    FirestoreSyncService service(documents);
+    service.init(m_uid);
+
+    const auto memos = testing::await(service.fetchMemos<JsonOnly>());
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_EQ(memos[0].map["title"], "kept");
+    EXPECT_TRUE(testing::await(service.fetchResetAt()));
+    EXPECT_FALSE(testing::await(service.fetchMemoPad<JsonOnly>()));  // known not to exist
+    EXPECT_TRUE(testing::await(service.fetchHolidays<JsonOnly>()).empty());
+    // A document never read cannot be answered offline.
+    EXPECT_THROW(testing::await(service.fetchTodoQuestProgress<JsonOnly>()), CloudError);
+    EXPECT_THROW(testing::await(service.upsertMemos(std::vector<JsonOnly>{JsonOnly{{{"id", "m2"}, {"title", "t"}}}})),
                  CloudError);
 }
 
