@@ -25,6 +25,12 @@ namespace {
 using lumaplan::cli::kExitOk;
 using lumaplan::cli::kExitUsage;
 
+// `cloud status|signin-guest|signout` (the sign-in session) and `cloud watch …` (sync) share a name.
+int runCloud(const QStringList& arguments) {
+    return lumaplan::cli::isCloudSessionAction(arguments) ? lumaplan::cli::runCloudSessionCommand(arguments)
+                                                          : lumaplan::cli::runCloudCommand(arguments);
+}
+
 struct Command {
     const char* name;
     const char* synopsis;
@@ -55,8 +61,11 @@ const Command kCommands[] = {
      lumaplan::cli::runLinkCommand},
     {"sync", "sync                    one full sync of the linked account", lumaplan::cli::runSyncCommand},
     {"unlink", "unlink                  revoke this computer and sign out", lumaplan::cli::runUnlinkCommand},
-    {"cloud", "cloud watch [--seconds N]  stay running: sync on changes and every 2 minutes, obey revocation",
-     lumaplan::cli::runCloudCommand},
+    {"cloud",
+     "cloud status | signin-guest | signout   the sign-in session: {\"uid\", \"isAnonymous\", \"email\", "
+     "\"displayName\"}\n"
+     "  cloud watch [--seconds N]  stay running: sync on changes and every 2 minutes, obey revocation",
+     runCloud},
     {"export", "export FILE             every record of the scope, tombstones included",
      lumaplan::cli::runExportCommand},
     {"import", "import FILE             merge an export in (newer wins, deletions win)",

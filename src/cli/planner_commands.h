@@ -18,4 +18,11 @@ int runResetCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
 int runImportCommand(const QStringList& arguments);
 
+// `cloud status|signin-guest|signout`: the planner's sign-in session on this computer. Each prints
+// {"uid", "isAnonymous", "email", "displayName"} (nulls when signed out). A guest is an anonymous
+// account when the cloud is configured and reachable, otherwise a local guest (no uid).
+int runCloudSessionCommand(const QStringList& arguments);
+// Whether the arguments of `cloud` name one of those actions.
+bool isCloudSessionAction(const QStringList& arguments);
+
 }  // namespace lumaplan::cli
