@@ -152,17 +152,17 @@ TEST(ThemeBuilder, TakesSecondaryAndTertiaryRolesFromTheirOwnSeeds) {
 }
 
 TEST(ThemeBuilder, SurfaceRuleFixesSurfacesAndPicksContrastColoursByLuminance) {
-    const ThemeSurfaceSpec spec{argb(0xFF0B0B10), argb(0xFF101217), argb(0xFFFFCFDA)};
-    const ColorScheme s = ThemeBuilder::_schemeFromSurfaceSpec(spec, true);
-    EXPECT_EQ(s.primary, spec.accent);
-    EXPECT_EQ(s.secondary, spec.accent);
+    const ThemeSurfaceSpec surface{argb(0xFF0B0B10), argb(0xFF101217), argb(0xFFFFCFDA)};
+    const ColorScheme s = ThemeBuilder::_schemeFromSurfaceSpec(surface, true);
+    EXPECT_EQ(s.primary, surface.accent);
+    EXPECT_EQ(s.secondary, surface.accent);
     EXPECT_EQ(s.onPrimary, QColor(Qt::black));  // a light pink accent
-    EXPECT_EQ(s.background, spec.background);
+    EXPECT_EQ(s.background, surface.background);
     EXPECT_EQ(s.onBackground, QColor(Qt::white));
     for (const QColor& level :
          {s.surface, s.surfaceVariant, s.surfaceDim, s.surfaceBright, s.surfaceContainerLowest,
           s.surfaceContainerLow, s.surfaceContainer, s.surfaceContainerHigh, s.surfaceContainerHighest})
-        EXPECT_EQ(level, spec.surface);
+        EXPECT_EQ(level, surface.surface);
     EXPECT_EQ(s.onSurface, QColor(Qt::white));
     EXPECT_EQ(s.onSurfaceVariant, lerpColor(QColor(Qt::white), argb(0xFF9E9E9E), 0.3));
 
