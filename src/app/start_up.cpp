@@ -38,7 +38,9 @@
 #include <QProcess>
 
 #include "cloud/auth_service.h"
+#include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
+#include "cloud/session_account_source.h"
 #include "planner/guest_data_manager.h"
 #include "planner/ui_prefs_cache.h"
 #include "state/auth_provider.h"
@@ -48,6 +50,24 @@
 #include "state/sync_coordinator.h"
 
 namespace lumaplan {
+
+namespace {
+
+// The cloud client from cloud.json beside the preferences or the environment (nothing configured:
+// guest only) and the session of the previous run, read from the keychain without network; the local
+// scope follows the session's user from here on. A failure leaves the planner signed out, never
+// unusable.
+void initCloud() {
+    try {
+        // Resolved at each use: tests replace the process's cloud client.
+        LocalScope::setAccountSource([] { return accountSourceOf(CloudServices::instance().session())(); });
+        awaitTask(CloudServices::instance().session().restore());
+    } catch (const std::exception& e) {
+        logLine(std::string("[StartUp] cloud client not initialised: ") + e.what());
+    }
+}
+
+}  // namespace
 
 StartUp::StartUp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
@@ -95,7 +115,9 @@ void StartUp::runSteps() {
 
     StoragePreparation::_repairPreferencesFileIfNeeded(AppFolders::preferencesFile());
 
-    // The cloud client is initialised here, before any box is opened.
+    // The cloud client, and the account of the previous run, before any box is opened: every local
+    // name follows that account.
+    initCloud();
 
     _initBoxStorage();
     StoragePreparation::_scrubCorruptedPrefs(Preferences::instance());
@@ -211,16 +233,8 @@ void StartUp::showMainWindow() {
     const bool systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     FontLoader::loadBundledFonts();
 
-    // The signed-in account of the previous run (from the keychain, without network) decides the
-    // first screen and the account scope of every local name.
+    // The signed-in account of the previous run (restored by initCloud) decides the first screen.
     CloudServices& cloud = CloudServices::instance();
-    LocalScope::setAccountSource([]() -> std::optional<AccountInfo> {
-        const auto& user = CloudServices::instance().session().currentUser();
-        if (!user)
-            return std::nullopt;
-        return AccountInfo{user->uid, user->isAnonymous || user->isLocalGuest};
-    });
-    QCoro::waitFor(cloud.session().restore());
     m_auth = std::make_unique<AuthProvider>(true, &cloud.authService());
 
     MyPlannerApp::Services services;
