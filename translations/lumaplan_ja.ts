@@ -453,5 +453,4 @@ It will be deleted on %2 00:00 (Sunday).</source>
         <translation>名前を変更しました。</translation>
     </message>
 </context>
-
 </TS>

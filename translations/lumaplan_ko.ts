@@ -453,5 +453,4 @@ It will be deleted on %2 00:00 (Sunday).</source>
         <translation>이름을 변경했습니다.</translation>
     </message>
 </context>
-
 </TS>
