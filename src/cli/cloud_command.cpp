@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 
+#include "cloud/await_task.h"
 #include "cli/cli_output.h"
 #include "cli/cloud_commands.h"
 #include "cli/planner_commands.h"
@@ -36,29 +37,7 @@ std::atomic<bool> g_stop{false};
 // Runs a task to its end in a nested event loop, passing its failure on.
 template <class T>
 T run(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = body();
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+    return awaitTask(std::move(task));
 }
 
 // The signed-in session of this computer and the planner's local data of its account. With `live`,

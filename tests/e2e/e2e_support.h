@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/await_task.h"
 #include "cli/cli_runner.h"
 #include "cloud/auth_session.h"
 #include "cloud/cloud_config.h"
@@ -83,29 +84,7 @@ inline void ensureApplication() {
 // Runs a task to its end in a nested event loop and passes its failure on.
 template <class T>
 T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = run();
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+    return awaitTask(std::move(task));
 }
 
 // Lets queued events (change notices, finished replies) run.
