@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/auth_user.h"
+#include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
 #include "cloud/memory_secret_store.h"
 #include "core/log.h"
@@ -41,7 +43,9 @@ protected:
         m_previousSink = setLogSink([this](std::string_view line) { log.emplace_back(line); });
         // No cloud and no keychain: the session lives in memory, guests only.
         CloudServices::Options options;
-        options.secrets = std::make_unique<MemorySecretStore>();
+        auto secrets = std::make_unique<MemorySecretStore>();
+        storedSession = secrets.get();
+        options.secrets = std::move(secrets);
         options.cacheFile = ":memory:";
         CloudServices::setInstance(std::make_unique<CloudServices>(CloudConfig{}, std::move(options)));
     }
@@ -57,6 +61,7 @@ protected:
 
     testing::TempDir home;
     std::vector<std::string> log;
+    MemorySecretStore* storedSession = nullptr;
 
 private:
     std::string m_oldHome;
@@ -81,6 +86,25 @@ TEST_F(StartUpTest, FirstStartMigratesBoxesAndRestoresACentredFrame) {
     EXPECT_EQ(window->minimumSize(), QSize(900, 600));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(window->width(), qRound(screen.width() * 0.7) < 900 ? 900 : qRound(screen.width() * 0.7));
+}
+
+// The account of the previous run owns the boxes from the first one opened: a guest-scoped box opened
+// before the session came back would show (and later sync) the guest's to-dos under the account.
+TEST_F(StartUpTest, TheBoxesOfASignedInAccountOpenUnderItsScope) {
+    AuthUser user;
+    user.uid = "Ab9";
+    user.email = "a@example.com";
+    user.providerIds = {"google.com"};
+    awaitTask(storedSession->write(
+        nlohmann::json{{"version", 1}, {"refreshToken", "refresh"}, {"user", user.toJson()}}.dump()));
+
+    StartUp startUp({});
+    ASSERT_TRUE(startUp.run());
+    // Box files carry lower-case names.
+    for (const char* base : {"weekly_todos_main", "weekly_todos_dialog", "planner_daily_todos_state_box"}) {
+        EXPECT_TRUE(fs::exists(support() / "boxes" / (std::string(base) + "__ab9.box"))) << base;
+        EXPECT_FALSE(fs::exists(support() / "boxes" / (std::string(base) + "__guest.box"))) << base;
+    }
 }
 
 TEST_F(StartUpTest, DamagedPreferencesAreBackedUpAndDamagedJsonValuesScrubbed) {
