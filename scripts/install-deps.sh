@@ -16,7 +16,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # headless GUI, screenshots, Korean and Japanese text
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
   # Windows cross-builds of the Qt-free libraries, run under wine
   g++-mingw-w64-x86-64-posix wine wine64
   curl
