@@ -243,6 +243,11 @@ void PlannerHomePage::goToToday() {
     _loadTodosByDate(now);
 }
 
+void PlannerHomePage::openSharePage() {
+    if (m_hooks.openSharePage)
+        m_hooks.openSharePage();
+}
+
 void PlannerHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     setFocus(Qt::OtherFocusReason);

@@ -38,6 +38,8 @@ struct PlannerHomeHooks {
     std::function<QCoro::Task<>()> syncAll;
     // Opens the settings window; given the present overlay mode.
     std::function<void(bool overlayMode)> openSettings;
+    // Opens the share management page (the calendar's share button).
+    std::function<void()> openSharePage;
 };
 
 // The planner's main screen: app bar, month header over the calendar area, the to-do panel of the
@@ -83,6 +85,8 @@ public:
     void showPreviousMonth();
     void showNextMonth();
     void goToToday();
+    // The calendar's share handler.
+    void openSharePage();
 
     // Steps of the page's life, public so that tests can drive them without waiting.
     void _initializeData();

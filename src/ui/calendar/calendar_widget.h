@@ -21,6 +21,7 @@
 #include "storage/local_change_notifier.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/confirm_dialog.h"
+#include "ui/calendar/quick_memo_popup.h"
 
 class QLabel;
 class QScrollArea;
@@ -31,7 +32,6 @@ namespace lumaplan {
 class LunarMonthCache;
 class MemoSideSheet;
 class MonthGrid;
-class QuickMemoPopup;
 class SideSheetLayer;
 
 // The month calendar of the planner home page: a painted six-week grid of the focused month with, in

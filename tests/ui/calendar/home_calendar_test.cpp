@@ -1,0 +1,166 @@
+// The calendar, quest panel and memo pad as the home page holds them: the month header and the
+// calendar move together, and a day picked on the calendar reaches the to-do panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "planner/planner_fixture.h"
+#include "planner/todo_service.h"
+#include "state/todo_quest_provider.h"
+#include "ui/app/home/home_body.h"
+#include "ui/app/home/home_panels.h"
+#include "ui/app/home/memo_panel_frame.h"
+#include "ui/app/home/month_header.h"
+#include "ui/app/home/todo_panel.h"
+#include "ui/app/planner_home_page.h"
+#include "ui/calendar/calendar_widget.h"
+#include "ui/calendar/month_grid.h"
+#include "ui/memo/memo_pad.h"
+#include "ui/quest/weekly_quest_panel.h"
+#include "ui/todo/todo_list.h"
+
+namespace lumaplan {
+namespace {
+
+// Wednesday 2025-03-05 10:00.
+class HomeCalendarTest : public testing::PlannerFixture {
+protected:
+    HomeCalendarTest() {
+        page = std::make_unique<PlannerHomePage>(env());
+        page->resize(1400, 900);
+        panels = HomePanels::install(*page, env());
+        page->show();
+        QApplication::processEvents();
+        page->_initializeData();
+    }
+    ~HomeCalendarTest() override { page.reset(); }
+
+    CalendarWidget& calendar() { return *panels->calendar(); }
+    MonthGrid& grid() { return *calendar().grid(); }
+    // The month the grid shows: the month of its middle row.
+    QDate gridMonth() {
+        const QDate mid = grid().days()[17].date;
+        return QDate(mid.year(), mid.month(), 1);
+    }
+    QString headerText() { return page->monthHeader()->title()->text(); }
+
+    int cellOf(const QDate& day) {
+        for (int i = 0; i < 42; ++i)
+            if (grid().days()[i].date == day)
+                return i;
+        return -1;
+    }
+    void mouse(QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, grid().mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&grid(), &event);
+    }
+    void click(const QDate& day) {
+        const int index = cellOf(day);
+        ASSERT_GE(index, 0) << day.toString().toStdString();
+        const QPointF at = grid().cellRect(index).center();
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    // A drag across the grid: leftwards shows the next month.
+    void swipe(int dx) {
+        const QPointF from = grid().cellRect(17).center();
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from + QPointF(dx, 4), Qt::NoButton);
+    }
+
+    std::unique_ptr<PlannerHomePage> page;
+    HomePanels* panels = nullptr;
+    TodoService store{env()};
+};
+
+TEST_F(HomeCalendarTest, PanelsFillTheirRegions) {
+    EXPECT_EQ(panels->calendar()->parentWidget(), page->body()->calendarFrame());
+    EXPECT_TRUE(panels->calendar()->isVisible());
+    EXPECT_EQ(page->memoPanelFrame()->memoPanel(), panels->memoPad());
+    EXPECT_TRUE(panels->memoPad()->isVisible());
+    EXPECT_TRUE(page->todoPanel()->isAncestorOf(panels->questPanel()));
+    EXPECT_TRUE(panels->questPanel()->isVisible());
+}
+
+TEST_F(HomeCalendarTest, HeaderAndCalendarShowTheSameMonth) {
+    ASSERT_EQ(headerText(), QStringLiteral("2025. 03."));
+    ASSERT_EQ(gridMonth(), QDate(2025, 3, 1));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QDate month;
+    };
+    const Step steps[] = {
+        {"next arrow", [&] { page->monthHeader()->nextButton()->click(); }, QDate(2025, 4, 1)},
+        {"swipe left", [&] { swipe(-150); }, QDate(2025, 5, 1)},
+        {"swipe right", [&] { swipe(150); }, QDate(2025, 4, 1)},
+        {"previous arrow", [&] { page->monthHeader()->previousButton()->click(); }, QDate(2025, 3, 1)},
+        {"previous arrow over the year",
+         [&] {
+             page->setFocusedDay(QDate(2025, 1, 20));
+             page->monthHeader()->previousButton()->click();
+         },
+         QDate(2024, 12, 1)},
+        {"a picked month", [&] { page->setFocusedDay(QDate(2031, 7, 1)); }, QDate(2031, 7, 1)},
+        {"today", [&] { page->monthHeader()->todayButton()->click(); }, QDate(2025, 3, 1)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(gridMonth(), step.month);
+        EXPECT_EQ(calendar().focusedDay().month(), step.month.month());
+        EXPECT_EQ(page->focusedDay().addDays(1 - page->focusedDay().day()), step.month);
+        EXPECT_EQ(headerText(), MonthHeader::titleFor(step.month));
+    }
+}
+
+TEST_F(HomeCalendarTest, SwipesStopAtTheEndsOfTheRange) {
+    page->setFocusedDay(QDate(2000, 1, 1));
+    swipe(150);
+    EXPECT_EQ(page->focusedDay(), QDate(2000, 1, 1));
+    EXPECT_EQ(gridMonth(), QDate(2000, 1, 1));
+    page->setFocusedDay(QDate(2100, 12, 1));
+    swipe(-150);
+    EXPECT_EQ(page->focusedDay(), QDate(2100, 12, 1));
+    EXPECT_EQ(headerText(), QStringLiteral("2100. 12."));
+}
+
+TEST_F(HomeCalendarTest, ADayPickedOnTheCalendarReachesTheToDoPanel) {
+    store.addTodo("Thursday swim", {4});
+    page->_loadTodosByDate(page->selectedDay());
+    ASSERT_TRUE(page->todos().empty());
+
+    click(QDate(2025, 3, 13));  // a Thursday
+    EXPECT_EQ(page->selectedDay(), QDate(2025, 3, 13));
+    ASSERT_EQ(page->todos().size(), 1u);
+    EXPECT_EQ(page->todoPanel()->todoList()->todos().front().title, "Thursday swim");
+    EXPECT_EQ(page->todoPanel()->dateLabel()->text(), QStringLiteral("- 3/13"));
+    EXPECT_EQ(panels->questPanel()->selectedDate(), QDate(2025, 3, 13));
+    EXPECT_FALSE(panels->questPanel()->isToday());
+    EXPECT_EQ(calendar().selectedDay(), QDate(2025, 3, 13));
+
+    // A greyed day of the next month changes nothing.
+    click(QDate(2025, 4, 3));
+    EXPECT_EQ(page->selectedDay(), QDate(2025, 3, 13));
+
+    // A day of another month, once it is shown, keeps the header on that month.
+    page->monthHeader()->nextButton()->click();
+    click(QDate(2025, 4, 10));  // a Thursday too
+    EXPECT_EQ(page->selectedDay(), QDate(2025, 4, 10));
+    EXPECT_EQ(headerText(), QStringLiteral("2025. 04."));
+    ASSERT_EQ(page->todos().size(), 1u);
+
+    // Today goes back on every view.
+    page->monthHeader()->todayButton()->click();
+    EXPECT_EQ(calendar().selectedDay(), QDate(2025, 3, 5));
+    EXPECT_EQ(panels->questPanel()->selectedDate(), QDate(2025, 3, 5));
+    EXPECT_TRUE(panels->questPanel()->isToday());
+    EXPECT_TRUE(page->todos().empty());
+}
+
+}  // namespace
+}  // namespace lumaplan
