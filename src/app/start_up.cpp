@@ -42,7 +42,6 @@
 #include "cloud/cloud_services.h"
 #include "cloud/session_account_source.h"
 #include "planner/guest_data_manager.h"
-#include "planner/ui_prefs_cache.h"
 #include "state/auth_provider.h"
 #include "state/device_identity_service.h"
 #include "state/device_link_service.h"
@@ -168,21 +167,6 @@ void StartUp::openStartupBoxes() {
 
 namespace {
 
-// The interface preferences of the signed-in account (the local copy; "local" for guests).
-UiPrefs loadUiPrefs() {
-    try {
-        std::string scope = "local";
-        if (const auto& user = CloudServices::instance().session().currentUser())
-            if (!user->isAnonymous && !user->isLocalGuest && !user->uid.empty())
-                scope = user->uid;
-        if (auto prefs = UiPrefsCache().load(scope))
-            return *prefs;
-    } catch (const std::exception& e) {
-        logLine(std::string("[StartUp] interface preferences unreadable: ") + e.what());
-    }
-    return UiPrefs::defaults();
-}
-
 QCoro::Task<> runFullSync() {
     co_await SyncCoordinator::instance().syncAll();
 }
@@ -241,7 +225,6 @@ void StartUp::showMainWindow() {
     services.themeService = m_themeService.get();
     services.initialThemeMode = themeMode;
     services.auth = m_auth.get();
-    services.loadUiPrefs = loadUiPrefs;
     services.systemPrefersDark = [systemDark] { return systemDark; };
     services.homeHooks.syncAll = runFullSync;
     services.homeHooks.openSettings = openSettingsWindow;

@@ -21,6 +21,7 @@ class QStackedLayout;
 namespace lumaplan {
 
 class AuthProvider;
+class UiPrefsProvider;
 
 // The top of the main window's screens. It owns the theme mode, applies the interface preferences
 // (font, theme preset, text scale, language) to every screen and switches them live, shows the PC
@@ -36,8 +37,10 @@ public:
         ThemeMode initialThemeMode = ThemeMode::System;
         AuthProvider* auth = nullptr;
         PlannerEnvironment environment;
-        // The user's interface preferences (the local cache until the preference provider lands).
-        std::function<UiPrefs()> loadUiPrefs;
+        // The user's interface preferences. The root binds the provider to the signed-in user (at once
+        // and after every sign-in change) and follows its changes live. When none is given the root
+        // makes its own over the environment's preferences store (a guest's "local" copy).
+        UiPrefsProvider* uiPrefs = nullptr;
         // What the home page and the PC link page call.
         PlannerHomeHooks homeHooks;
         PcLinkActions linkActions;
@@ -48,13 +51,16 @@ public:
         std::function<void(PlannerHomePage&)> onHomePage;
     };
 
+    // How long a change of theme (mode, preset, font or text scale) blends into the new look.
+    static constexpr int kThemeChangeMs = 200;
+
     explicit MyPlannerApp(Services services, QWidget* parent = nullptr);
     ~MyPlannerApp() override;
 
     ThemeMode themeMode() const { return m_themeMode; }
     // "light", "dark" or anything else (the system's); switches at once, then stores the choice.
     void _handleThemeChange(const QString& mode);
-    // Reads the interface preferences again and applies them (after the settings window changed them).
+    // Applies the provider's current preferences; nothing is redone when they are the ones in force.
     void applyUiPrefs();
     // Shows the page that fits the sign-in state.
     void showScreenForUser();
@@ -65,6 +71,9 @@ public:
     QString activeLanguage() const { return m_language; }
     PlannerHomePage* homePage() const { return m_home; }
     PcLinkPage* pcLinkPage() const { return m_link; }
+    UiPrefsProvider* uiPrefsProvider() const { return m_uiPrefs; }
+    // The interface preferences in force.
+    const UiPrefs& appliedUiPrefs() const { return m_prefs; }
 
     // Where the two AUTH lines go (standard output unless a test catches them).
     static void setAuthLogSink(std::function<void(const std::string&)> sink);
@@ -74,11 +83,17 @@ signals:
 
 private:
     void applyTheme();
+    // Binds the preference provider to the current user (not waited for).
+    void bindUiPrefsToUser();
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     Services m_services;
     ThemeMode m_themeMode;
+    UiPrefsProvider* m_uiPrefs;
     UiPrefs m_prefs;
+    bool m_prefsApplied = false;
+    // What the theme applied last was made of (brightness, preset, font, scale); empty before the first.
+    QString m_appliedLook;
     QString m_language;
     std::optional<std::string> m_lastLoggedUid;
     bool m_lastLoggedAnonymous = false;

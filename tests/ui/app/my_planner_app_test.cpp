@@ -1,18 +1,22 @@
 #include "ui/app/my_planner_app.h"
 
 #include <gtest/gtest.h>
-
 #include <qcoro/qcorotask.h>
 
 #include <QApplication>
+#include <QPropertyAnimation>
 
 #include "cloud/auth_service.h"
 #include "cloud/cloud_services.h"
 #include "cloud/memory_secret_store.h"
 #include "planner/planner_fixture.h"
+#include "planner/ui_prefs_cache.h"
 #include "state/auth_provider.h"
+#include "state/ui_prefs_provider.h"
 #include "ui/l10n/language_rule.h"
+#include "ui/theme/font_catalog.h"
 #include "ui/theme/theme_applier.h"
+#include "ui/widgets/cross_fade.h"
 
 namespace lumaplan {
 namespace {
@@ -33,19 +37,35 @@ protected:
     }
     void TearDown() override {
         app.reset();
+        uiPrefs.reset();
         auth.reset();
         MyPlannerApp::setAuthLogSink({});
         CloudServices::setInstance(nullptr);
     }
 
+    // The root over a preference provider whose local copies live in this test's preferences file.
     void makeApp() {
+        UiPrefsProvider::Options options;
+        options.cache = UiPrefsCache(env());
+        options.clock = &m_clock;
+        uiPrefs = std::make_unique<UiPrefsProvider>(nullptr, std::move(options));
         MyPlannerApp::Services services;
         services.themeService = &themes;
         services.auth = auth.get();
         services.environment = env();
-        services.loadUiPrefs = [this] { return prefs; };
+        services.uiPrefs = uiPrefs.get();
         app = std::make_unique<MyPlannerApp>(std::move(services));
         app->resize(1200, 800);
+    }
+    // A local copy of the preferences for a scope ("local" or a user id), as an earlier run left it.
+    void storeLocalCopy(const std::string& scope, const std::string& presetId, const std::string& font = "") {
+        UiPrefs stored = UiPrefs::defaults();
+        stored.themePresetId = presetId;
+        stored.fontFamily = font;
+        UiPrefsCache(env()).save(scope, stored);
+    }
+    QString appliedPreset() const {
+        return ThemeApplier::current() ? ThemeApplier::current()->presetId : QString();
     }
 
     void signInAs(const std::string& uid) {
@@ -58,8 +78,8 @@ protected:
     void signOut() { QCoro::waitFor(CloudServices::instance().session().signOut()); }
 
     ThemeService themes{m_prefs};
-    UiPrefs prefs = UiPrefs::defaults();
     std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<UiPrefsProvider> uiPrefs;
     std::unique_ptr<MyPlannerApp> app;
     std::vector<std::string> authLines;
     MemorySecretStore* m_secrets = nullptr;
@@ -106,9 +126,9 @@ struct ThemeCase {
 
 TEST_F(MyPlannerAppTest, ThemeChangeSwitchesAtOnceAndStoresTheMode) {
     makeApp();
-    for (const ThemeCase c : {ThemeCase{"dark", ThemeMode::Dark, "dark"}, ThemeCase{"light", ThemeMode::Light, "light"},
-                              ThemeCase{"Dark", ThemeMode::System, "system"},
-                              ThemeCase{"sepia", ThemeMode::System, "system"}}) {
+    for (const ThemeCase c :
+         {ThemeCase{"dark", ThemeMode::Dark, "dark"}, ThemeCase{"light", ThemeMode::Light, "light"},
+          ThemeCase{"Dark", ThemeMode::System, "system"}, ThemeCase{"sepia", ThemeMode::System, "system"}}) {
         app->_handleThemeChange(c.given);
         EXPECT_EQ(app->themeMode(), c.mode) << c.given;
         EXPECT_EQ(m_prefs.getString("theme_mode"), c.stored) << c.given;
@@ -117,29 +137,120 @@ TEST_F(MyPlannerAppTest, ThemeChangeSwitchesAtOnceAndStoresTheMode) {
     }
 }
 
+// On screen, a new look blends in over 200 ms; asking again for the look in force changes nothing.
+TEST_F(MyPlannerAppTest, ThemeChangesOnScreenBlendIn) {
+    makeApp();
+    app->show();
+    const auto finishFade = [this] {
+        if (CrossFade* fade = CrossFade::runningOver(app.get()))
+            fade->animation()->setCurrentTime(fade->animation()->duration());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    EXPECT_EQ(CrossFade::runningOver(app.get()), nullptr);
+
+    app->_handleThemeChange("dark");
+    CrossFade* fade = CrossFade::runningOver(app.get());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->animation()->duration(), MyPlannerApp::kThemeChangeMs);
+    EXPECT_EQ(MyPlannerApp::kThemeChangeMs, 200);
+    EXPECT_TRUE(ThemeApplier::current()->isDark());  // the new theme is in force at once, under the picture
+    finishFade();
+    EXPECT_EQ(CrossFade::runningOver(app.get()), nullptr);
+
+    app->_handleThemeChange("dark");
+    EXPECT_EQ(CrossFade::runningOver(app.get()), nullptr);
+    uiPrefs->setThemePresetIdLocal("sunset");
+    EXPECT_NE(CrossFade::runningOver(app.get()), nullptr);
+    finishFade();
+    // A record with a new update time but the same look.
+    uiPrefs->setThemePresetIdLocal("sunset");
+    EXPECT_EQ(CrossFade::runningOver(app.get()), nullptr);
+}
+
 TEST_F(MyPlannerAppTest, UnknownLanguageTagFollowsTheSystem) {
-    prefs.localeTag = "";
     makeApp();
     const QString system = app->activeLanguage();
     EXPECT_EQ(system, LanguageRule::resolve(""));
-    prefs.localeTag = "fr";
-    app->applyUiPrefs();
-    EXPECT_EQ(app->activeLanguage(), system);
-    prefs.localeTag = "ko";
-    app->applyUiPrefs();
-    EXPECT_EQ(app->activeLanguage(), "ko");
-    prefs.localeTag = "en";
-    app->applyUiPrefs();
-    EXPECT_EQ(app->activeLanguage(), "en");
+    for (const auto& [tag, language] : {std::pair<const char*, QString>{"fr", system},
+                                        {"ko", "ko"},
+                                        {"en", "en"},
+                                        {"ja", "ja"},
+                                        {"", system}}) {
+        QCoro::waitFor(uiPrefs->setLocaleTag(tag));
+        EXPECT_EQ(app->activeLanguage(), language) << tag;
+        EXPECT_EQ(app->window()->windowTitle(), "Lumaplan") << tag;
+    }
 }
 
 TEST_F(MyPlannerAppTest, BlankFontFamilySetsNoFont) {
-    prefs.fontFamily = "   ";
-    prefs.themePresetId = " sakura ";
+    storeLocalCopy("local", " sakura ", "   ");
     makeApp();
     ASSERT_NE(ThemeApplier::current(), nullptr);
     EXPECT_TRUE(ThemeApplier::current()->fontFamily.isEmpty());
-    EXPECT_EQ(ThemeApplier::current()->presetId, "sakura");
+    EXPECT_EQ(appliedPreset(), "sakura");
+}
+
+// Changes made through the provider (the appearance pages, the settings window's calls) reach the
+// whole window at once, without a rebuild of the screen on show.
+TEST_F(MyPlannerAppTest, PreferenceChangesApplyLive) {
+    makeApp();
+    const PcLinkPage* page = app->pcLinkPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(appliedPreset(), "default");
+
+    uiPrefs->setThemePresetIdLocal("mintChoco");
+    EXPECT_EQ(appliedPreset(), "mintChoco");
+    FontCatalog::registerFamily("jua", "BM JUA_TTF");  // as if its file were loaded
+    uiPrefs->setFontFamilyLocal("주아");
+    ASSERT_NE(ThemeApplier::current(), nullptr);
+    EXPECT_EQ(ThemeApplier::current()->fontFamily, "BM JUA_TTF");
+    FontCatalog::clearRegisteredFamilies();
+    uiPrefs->setTextScaleLocal(2.0);
+    EXPECT_EQ(app->appliedUiPrefs().textScale, UiPrefsProvider::kMaxTextScale);
+    QCoro::waitFor(uiPrefs->setLocaleTag("ja"));
+    EXPECT_EQ(app->activeLanguage(), "ja");
+    EXPECT_EQ(app->pcLinkPage(), page);
+
+    // A copy written by the other window is picked up when the provider reloads it.
+    storeLocalCopy("local", "lavender");
+    uiPrefs->reloadFromCache();
+    EXPECT_EQ(appliedPreset(), "lavender");
+}
+
+// A guest (nobody signed in, or the offline guest) keeps the "local" copy; an account has its own,
+// and the preferences follow the sign-in state both ways. No cloud project is configured here, so an
+// account's binding stops at its local copy.
+TEST_F(MyPlannerAppTest, PreferencesFollowTheSignedInUser) {
+    storeLocalCopy("local", "sakura");
+    storeLocalCopy("u1", "soda");
+    makeApp();
+    EXPECT_EQ(appliedPreset(), "sakura");
+
+    signInAs("u1");
+    EXPECT_EQ(uiPrefs->scope(), "u1");
+    EXPECT_EQ(appliedPreset(), "soda");
+    ASSERT_NE(app->homePage(), nullptr);
+
+    signOut();
+    EXPECT_EQ(uiPrefs->scope(), "local");
+    EXPECT_EQ(appliedPreset(), "sakura");
+
+    QCoro::waitFor(CloudServices::instance().authService().signInAnonymously());
+    ASSERT_NE(app->homePage(), nullptr);
+    EXPECT_EQ(uiPrefs->scope(), "local");
+    EXPECT_EQ(appliedPreset(), "sakura");
+}
+
+// Without a provider of its own the root makes one over the environment's preferences.
+TEST_F(MyPlannerAppTest, MakesItsOwnProviderWhenNoneIsGiven) {
+    storeLocalCopy("local", "nightSky");
+    MyPlannerApp::Services services;
+    services.themeService = &themes;
+    services.auth = auth.get();
+    services.environment = env();
+    app = std::make_unique<MyPlannerApp>(std::move(services));
+    ASSERT_NE(app->uiPrefsProvider(), nullptr);
+    EXPECT_EQ(appliedPreset(), "nightSky");
 }
 
 }  // namespace
