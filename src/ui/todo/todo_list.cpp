@@ -25,6 +25,8 @@ constexpr int kHandleGap = 6;
 constexpr int kHandleSize = 22;
 constexpr int kSideInset = 6;
 constexpr int kSeparatorStart = 70;
+// How far below its place a new row starts.
+constexpr qreal kAppearSlide = 14.0;
 
 // Parts of a row (ReorderableListView's part numbers).
 constexpr int kRowBody = ReorderableListView::kBody;
@@ -44,7 +46,8 @@ RowGeometry rowGeometry(const QRect& row) {
     g.time = QRect(x0 + kDotSize + kDotGap, row.top(), kTimeWidth, row.height());
     g.handle = QRect(row.right() - kSideInset - kHandleSize, cy - kHandleSize / 2, kHandleSize, kHandleSize);
     const int titleLeft = g.time.right() + 1 + 8;
-    g.title = QRect(titleLeft, row.top(), std::max(0, g.handle.left() - kHandleGap - titleLeft), row.height());
+    g.title =
+        QRect(titleLeft, row.top(), std::max(0, g.handle.left() - kHandleGap - titleLeft), row.height());
     return g;
 }
 
@@ -108,13 +111,19 @@ public:
         const RowGeometry g = rowGeometry(row);
         p->save();
         p->setRenderHint(QPainter::Antialiasing, true);
-        if (m_view->pressedRow() == index.row() && !(option.state & QStyle::State_Sunken)) {
+        const bool lifted = option.state & QStyle::State_Sunken;
+        // A row new to the list fades in while it slides up into place.
+        if (const qreal appear = lifted ? 1.0 : m_view->appearProgress(index.row()); appear < 1.0) {
+            p->setOpacity(p->opacity() * appear);
+            p->translate(0, (1.0 - appear) * kAppearSlide);
+        }
+        if (const qreal press = lifted ? 0.0 : m_view->pressLevel(index.row()); press > 0.0) {
             p->setPen(Qt::NoPen);
-            p->setBrush(withOpacity(s.onSurface, 0.08));
+            p->setBrush(withOpacity(s.onSurface, 0.08 * press));
             p->drawRoundedRect(QRectF(row).adjusted(1, 1, -1, -1), 10, 10);
         }
         // Separator under every row but the last.
-        if (!(option.state & QStyle::State_Sunken) && index.row() + 1 < int(todos.size())) {
+        if (!lifted && index.row() + 1 < int(todos.size())) {
             p->setPen(QPen(withOpacity(s.outline, theme.isDark() ? 0.25 : 0.45), 0.5));
             p->drawLine(QPointF(row.left() + kSeparatorStart, row.bottom() + 0.5),
                         QPointF(row.right(), row.bottom() + 0.5));
@@ -141,8 +150,9 @@ public:
         p->setFont(titleFont);
         p->setPen(todo.isDone ? s.secondary : s.onSurface);
         const QFontMetrics titleMetrics(titleFont);
-        p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft,
-                    titleMetrics.elidedText(QString::fromStdString(todo.title), Qt::ElideRight, g.title.width()));
+        p->drawText(
+            g.title, Qt::AlignVCenter | Qt::AlignLeft,
+            titleMetrics.elidedText(QString::fromStdString(todo.title), Qt::ElideRight, g.title.width()));
         // Drag handle.
         PaintedIcon::paint(*p, IconKind::DragHandle, g.handle, withOpacity(s.onSurfaceVariant, 0.7));
         p->restore();
@@ -164,6 +174,7 @@ TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* pa
     m_view->setObjectName(QStringLiteral("todoListView"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new TodoRowDelegate(m_model, m_view));
+    m_view->setRowKeyRole(Qt::UserRole);
     m_view->setHitTest([](const QRect& row, const QPoint& pos) {
         const RowGeometry g = rowGeometry(row);
         if (g.handle.adjusted(-6, -8, 6, 8).contains(pos))
@@ -176,7 +187,8 @@ TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* pa
             return;
         _toggleTodoDoneById(list[std::size_t(row)].id, !list[std::size_t(row)].isDone);
     });
-    connect(m_view, &ReorderableListView::rowMoved, this, [this](int from, int to) { _reorderTodos(from, to); });
+    connect(m_view, &ReorderableListView::rowMoved, this,
+            [this](int from, int to) { _reorderTodos(from, to); });
 
     m_empty = new QLabel(this);
     m_empty->setObjectName(QStringLiteral("todoListEmpty"));
@@ -195,6 +207,13 @@ TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* pa
 }
 
 TodoList::~TodoList() = default;
+
+void TodoList::setListKey(const QString& key) {
+    if (key == m_listKey)
+        return;
+    m_listKey = key;
+    m_view->forgetShownRows();
+}
 
 void TodoList::setTodos(std::vector<Todo> todos) {
     m_model->setTodos(std::move(todos));
@@ -273,7 +292,8 @@ QString TodoList::timeLabel(const Todo& todo) {
 
 QString TodoList::rowKey(const Todo& todo) {
     return QStringLiteral("todo-%1-%2")
-        .arg(QString::fromStdString(todo.id), todo.color ? QString::fromStdString(*todo.color) : QStringLiteral("none"));
+        .arg(QString::fromStdString(todo.id),
+             todo.color ? QString::fromStdString(*todo.color) : QStringLiteral("none"));
 }
 
 void TodoList::changeEvent(QEvent* event) {

@@ -31,6 +31,10 @@ public:
     ~TodoList() override;
 
     void setTodos(std::vector<Todo> todos);
+    // The list's identity ("todos-2025-3-7" for a day): under a new key every row is new again and
+    // comes in with the appearance animation; under the same key only rows not on show before do.
+    void setListKey(const QString& key);
+    const QString& listKey() const { return m_listKey; }
     const std::vector<Todo>& todos() const;
     void setChangeHandler(ChangeHandler onChanged) { m_onChanged = std::move(onChanged); }
 
@@ -65,6 +69,7 @@ private:
     QLabel* m_empty;
     QStackedWidget* m_stack;
     ChangeHandler m_onChanged;
+    QString m_listKey;
 };
 
 }  // namespace lumaplan

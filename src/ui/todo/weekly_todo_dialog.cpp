@@ -2,7 +2,6 @@
 
 #include <QAbstractListModel>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "core/log.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/todo/category_dialogs.h"
+#include "ui/todo/quick_toggle_button.h"
 #include "ui/todo/time_choice_row.h"
 #include "ui/todo/todo_list.h"
 #include "ui/widgets/painted_icon.h"
@@ -90,7 +90,9 @@ public:
     WeeklyRowDelegate(WeeklyTodoListModel* model, ReorderableListView* view)
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {300, kRowHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {300, kRowHeight};
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (index.row() >= int(m_model->todos().size()))
@@ -100,9 +102,10 @@ public:
         const WeeklyRowGeometry g = weeklyRowGeometry(option.rect);
         p->save();
         p->setRenderHint(QPainter::Antialiasing, true);
-        if (m_view->pressedRow() == index.row() && !(option.state & QStyle::State_Sunken)) {
+        if (const qreal press = option.state & QStyle::State_Sunken ? 0.0 : m_view->pressLevel(index.row());
+            press > 0.0) {
             p->setPen(Qt::NoPen);
-            p->setBrush(withOpacity(s.onSurface, 0.06));
+            p->setBrush(withOpacity(s.onSurface, 0.06 * press));
             p->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 10, 10);
         }
         p->setPen(QPen(QColor(0x9E, 0x9E, 0x9E), 1));
@@ -114,7 +117,8 @@ public:
         p->setFont(title);
         p->setPen(s.onSurface);
         p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(title).elidedText(QString::fromStdString(todo.title), Qt::ElideRight, g.title.width()));
+                    QFontMetrics(title).elidedText(QString::fromStdString(todo.title), Qt::ElideRight,
+                                                   g.title.width()));
         QFont small = option.font;
         small.setPixelSize(12);
         p->setFont(small);
@@ -122,8 +126,10 @@ public:
         p->drawText(g.subtitle, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(small).elidedText(WeeklyTodoRules::rowSubtitle(todo), Qt::ElideRight,
                                                    g.subtitle.width()));
-        PaintedIcon::paint(*p, IconKind::Edit, QRectF(g.edit).adjusted(4, 4, -4, -4), QColor(0x21, 0x96, 0xF3));
-        PaintedIcon::paint(*p, IconKind::Delete, QRectF(g.remove).adjusted(4, 4, -4, -4), QColor(0xE5, 0x39, 0x35));
+        PaintedIcon::paint(*p, IconKind::Edit, QRectF(g.edit).adjusted(4, 4, -4, -4),
+                           QColor(0x21, 0x96, 0xF3));
+        PaintedIcon::paint(*p, IconKind::Delete, QRectF(g.remove).adjusted(4, 4, -4, -4),
+                           QColor(0xE5, 0x39, 0x35));
         PaintedIcon::paint(*p, IconKind::DragHandle, g.handle, withOpacity(s.onSurfaceVariant, 0.7));
         if (index.row() + 1 < int(m_model->todos().size()) && !(option.state & QStyle::State_Sunken)) {
             p->setPen(QPen(withOpacity(s.outlineVariant, 0.7), 1));
@@ -138,32 +144,10 @@ private:
     ReorderableListView* m_view;
 };
 
-QPushButton* quickButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+QuickToggleButton* quickButton(const QString& text, const QString& name, QWidget* parent) {
+    auto* button = new QuickToggleButton(text, parent);
     button->setObjectName(name);
-    button->setCheckable(true);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void styleQuickButton(QPushButton* button, bool active) {
-    const ColorScheme& s = activeTheme().scheme;
-    button->setChecked(active);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px; "
-                       "padding: 7px 16px; font-weight: %4; }")
-            .arg(active ? withOpacity(s.primary, 0.14).name(QColor::HexArgb) : QStringLiteral("transparent"),
-                 active ? s.primary.name() : s.onSurfaceVariant.name(),
-                 active ? s.primary.name() : s.outlineVariant.name(), active ? QStringLiteral("700") : QStringLiteral("500")));
-    if (active) {
-        auto* shadow = new QGraphicsDropShadowEffect(button);
-        shadow->setBlurRadius(12);
-        shadow->setOffset(0, 2);
-        shadow->setColor(withOpacity(s.primary, 0.35));
-        button->setGraphicsEffect(shadow);
-    } else {
-        button->setGraphicsEffect(nullptr);
-    }
 }
 
 QLabel* sectionLabel(const QString& text, QWidget* parent) {
@@ -259,7 +243,8 @@ WeeklyTodoEdit WeeklyTodoEditDialog::result() const {
 
 // ---- main dialog ----
 
-WeeklyTodoDialog::WeeklyTodoDialog(PlannerEnvironment environment, std::function<void()> onChanged, QWidget* parent)
+WeeklyTodoDialog::WeeklyTodoDialog(PlannerEnvironment environment, std::function<void()> onChanged,
+                                   QWidget* parent)
     : QDialog(parent), m_env(environment), m_service(environment), m_onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("weeklyTodoDialog"));
     setWindowTitle(QStringLiteral("위클리 투두 관리"));
@@ -374,9 +359,9 @@ WeeklyTodoDialog::~WeeklyTodoDialog() = default;
 
 void WeeklyTodoDialog::refreshQuickButtons() {
     const auto& days = m_days->days();
-    styleQuickButton(m_weekdays, WeeklyTodoRules::weekdaysActive(days));
-    styleQuickButton(m_weekend, WeeklyTodoRules::weekendActive(days));
-    styleQuickButton(m_everyday, WeeklyTodoRules::everydayActive(days));
+    m_weekdays->setActive(WeeklyTodoRules::weekdaysActive(days));
+    m_weekend->setActive(WeeklyTodoRules::weekendActive(days));
+    m_everyday->setActive(WeeklyTodoRules::everydayActive(days));
 }
 
 void WeeklyTodoDialog::reload() {

@@ -19,6 +19,7 @@ class QPushButton;
 namespace lumaplan {
 
 class DayChips;
+class QuickToggleButton;
 class ReorderableListView;
 class TimeChoiceRow;
 class WeeklyTodoListModel;
@@ -60,7 +61,8 @@ class WeeklyTodoDialog : public QDialog {
     Q_OBJECT
 
 public:
-    WeeklyTodoDialog(PlannerEnvironment environment, std::function<void()> onChanged, QWidget* parent = nullptr);
+    WeeklyTodoDialog(PlannerEnvironment environment, std::function<void()> onChanged,
+                     QWidget* parent = nullptr);
     ~WeeklyTodoDialog() override;
 
     // "added" after an add, else empty.
@@ -84,9 +86,9 @@ public:
     QLineEdit* titleField() const { return m_title; }
     DayChips* dayChips() const { return m_days; }
     TimeChoiceRow* timeRow() const { return m_time; }
-    QPushButton* weekdaysButton() const { return m_weekdays; }
-    QPushButton* weekendButton() const { return m_weekend; }
-    QPushButton* everydayButton() const { return m_everyday; }
+    QuickToggleButton* weekdaysButton() const { return m_weekdays; }
+    QuickToggleButton* weekendButton() const { return m_weekend; }
+    QuickToggleButton* everydayButton() const { return m_everyday; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* closeButton() const { return m_close; }
     ReorderableListView* listView() const { return m_list; }
@@ -110,9 +112,9 @@ private:
     TimeChoiceRow* m_time;
     QLineEdit* m_title;
     DayChips* m_days;
-    QPushButton* m_weekdays;
-    QPushButton* m_weekend;
-    QPushButton* m_everyday;
+    QuickToggleButton* m_weekdays;
+    QuickToggleButton* m_weekend;
+    QuickToggleButton* m_everyday;
     ReorderableListView* m_list;
     WeeklyTodoListModel* m_model;
     QLabel* m_error;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace lumaplan {
 
@@ -16,6 +17,98 @@ ReorderableListView::ReorderableListView(QWidget* parent) : QListView(parent) {
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
+
+    m_pressAnimation = new QVariantAnimation(this);
+    m_pressAnimation->setDuration(kPressMs);
+    m_pressAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_tintLevel = value.toReal();
+        viewport()->update();
+    });
+}
+
+void ReorderableListView::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model()) {
+        disconnect(old, &QAbstractItemModel::modelReset, this, &ReorderableListView::noticeNewRows);
+        disconnect(old, &QAbstractItemModel::rowsInserted, this, &ReorderableListView::noticeNewRows);
+        disconnect(old, &QAbstractItemModel::dataChanged, this, &ReorderableListView::noticeNewRows);
+    }
+    QListView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &ReorderableListView::noticeNewRows);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ReorderableListView::noticeNewRows);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ReorderableListView::noticeNewRows);
+    noticeNewRows();
+}
+
+qreal ReorderableListView::pressLevel(int row) const {
+    return row >= 0 && row == m_tintRow ? m_tintLevel : 0.0;
+}
+
+void ReorderableListView::animatePressTo(qreal level) {
+    m_pressAnimation->stop();
+    m_pressAnimation->setStartValue(m_tintLevel);
+    m_pressAnimation->setEndValue(level);
+    m_pressAnimation->start();
+}
+
+void ReorderableListView::setRowKeyRole(int role) {
+    m_keyRole = role;
+    noticeNewRows();
+}
+
+void ReorderableListView::forgetShownRows() {
+    m_shownKeys.clear();
+}
+
+QString ReorderableListView::rowKey(int row) const {
+    if (m_keyRole < 0 || !model() || row < 0)
+        return {};
+    return model()->index(row, 0, rootIndex()).data(m_keyRole).toString();
+}
+
+QVariantAnimation* ReorderableListView::appearAnimation(int row) const {
+    return m_appearing.value(rowKey(row), nullptr);
+}
+
+qreal ReorderableListView::appearProgress(int row) const {
+    const QVariantAnimation* animation = appearAnimation(row);
+    return animation ? animation->currentValue().toReal() : 1.0;
+}
+
+void ReorderableListView::noticeNewRows() {
+    if (m_keyRole < 0 || !model())
+        return;
+    QSet<QString> keys;
+    QStringList fresh;
+    const int count = model()->rowCount(rootIndex());
+    for (int row = 0; row < count; ++row) {
+        const QString key = rowKey(row);
+        keys.insert(key);
+        if (!m_shownKeys.contains(key) && !m_appearing.contains(key))
+            fresh.append(key);
+    }
+    // A row that leaves and comes back later is new again.
+    m_shownKeys = keys;
+    if (fresh.isEmpty())
+        return;
+    // The rows that come in together share one animation.
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(kAppearMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    for (const QString& key : fresh)
+        m_appearing.insert(key, animation);
+    connect(animation, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(animation, &QVariantAnimation::finished, this, [this, animation] {
+        for (auto it = m_appearing.begin(); it != m_appearing.end();)
+            it = it.value() == animation ? m_appearing.erase(it) : std::next(it);
+        animation->deleteLater();
+        viewport()->update();
+    });
+    animation->start();
 }
 
 int ReorderableListView::partAt(const QPoint& pos, int* row) const {
@@ -51,6 +144,8 @@ void ReorderableListView::mousePressEvent(QMouseEvent* event) {
     }
     m_pressedRow = row;
     m_pressedPart = part;
+    m_tintRow = row;
+    animatePressTo(1.0);
     if (part == kHandle) {
         m_dragRow = row;
         m_dragPos = event->position().toPoint();
@@ -114,6 +209,8 @@ void ReorderableListView::leaveEvent(QEvent* event) {
 }
 
 void ReorderableListView::endPress() {
+    if (m_pressedRow >= 0)
+        animatePressTo(0.0);
     m_pressedRow = -1;
     m_pressedPart = kNone;
     m_dragRow = -1;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 
 #include "ui/l10n/time_of_day.h"
 #include "ui/widgets/reorderable_list_view.h"
@@ -30,8 +31,9 @@ std::vector<std::string> idsOf(const std::vector<Todo>& todos) {
 class TodoListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        list = std::make_unique<TodoList>(std::vector<Todo>{todo("a"), todo("b"), todo("c")},
-                                          [this](std::vector<Todo> todos) { received.push_back(std::move(todos)); });
+        list = std::make_unique<TodoList>(
+            std::vector<Todo>{todo("a"), todo("b"), todo("c")},
+            [this](std::vector<Todo> todos) { received.push_back(std::move(todos)); });
         list->resize(400, 300);
         list->show();
         QApplication::processEvents();
@@ -112,6 +114,67 @@ TEST_F(TodoListTest, EmptyListSaysSo) {
     list->setTodos({});
     EXPECT_TRUE(list->emptyLabel()->isVisible());
     EXPECT_EQ(list->emptyLabel()->text(), "No to-dos for today.");
+}
+
+// Rows not on show before come in with one shared 300 ms animation; rows already there stay put; a list
+// for another day brings every row in again. The checks jump the animations to their ends.
+TEST_F(TodoListTest, NewRowsComeInAndShownRowsStayPut) {
+    ReorderableListView* view = list->view();
+    const auto finishAppearing = [view] {
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            if (QVariantAnimation* animation = view->appearAnimation(row))
+                animation->setCurrentTime(animation->duration());
+    };
+    QVariantAnimation* first = view->appearAnimation(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->duration(), 300);
+    EXPECT_EQ(view->appearAnimation(2), first);
+    EXPECT_LT(view->appearProgress(1), 1.0);
+    finishAppearing();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(view->appearAnimation(row), nullptr) << row;
+        EXPECT_EQ(view->appearProgress(row), 1.0) << row;
+    }
+
+    // A tick hands back the same rows (a new done mark keeps the key): nothing comes in again. A new
+    // to-do does, and so does a row whose colour changed (its key changed).
+    Todo recoloured = todo("b");
+    recoloured.color = "#FF0000";
+    list->setTodos({todo("a"), recoloured, todo("c"), todo("d")});
+    EXPECT_EQ(view->appearAnimation(0), nullptr);
+    EXPECT_NE(view->appearAnimation(1), nullptr);
+    EXPECT_EQ(view->appearAnimation(2), nullptr);
+    EXPECT_NE(view->appearAnimation(3), nullptr);
+    finishAppearing();
+
+    list->setListKey("todos-2025-3-6");
+    list->setTodos({todo("a"), recoloured, todo("c"), todo("d")});
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NE(view->appearAnimation(row), nullptr) << row;
+}
+
+// The press tint comes in over 120 ms easing out, and goes out again from wherever it got to when the
+// pointer is lifted.
+TEST_F(TodoListTest, PressTintComesAndGoes) {
+    ReorderableListView* view = list->view();
+    QVariantAnimation* tint = view->pressAnimation();
+    EXPECT_EQ(tint->duration(), 120);
+    EXPECT_EQ(tint->easingCurve().type(), QEasingCurve::OutCubic);
+    EXPECT_EQ(view->pressLevel(1), 0.0);
+
+    mouse(QEvent::MouseButtonPress, rowPoint(1, 120), Qt::LeftButton);
+    EXPECT_EQ(tint->endValue().toReal(), 1.0);
+    tint->setCurrentTime(60);
+    const qreal partway = view->pressLevel(1);
+    EXPECT_GT(partway, 0.0);
+    EXPECT_EQ(view->pressLevel(0), 0.0);
+
+    mouse(QEvent::MouseButtonRelease, rowPoint(1, 120), Qt::NoButton);
+    EXPECT_EQ(tint->startValue().toReal(), partway);
+    EXPECT_EQ(tint->endValue().toReal(), 0.0);
+    tint->setCurrentTime(120);
+    EXPECT_EQ(view->pressLevel(1), 0.0);
+    ASSERT_EQ(received.size(), 1u);  // the click still ticked the row
 }
 
 TEST(TodoListColour, ColourTextsAreReadLeniently) {

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "planner/planner_fixture.h"
 #include "ui/l10n/time_of_day.h"
 #include "ui/todo/category_dialogs.h"
+#include "ui/todo/quick_toggle_button.h"
 #include "ui/todo/time_choice_row.h"
 
 namespace lumaplan {
@@ -32,7 +34,9 @@ TEST(WeeklyTodoRules, QuickSelectionAppendsRemovesAndReplaces) {
         {"weekdays off removes every one", {1, 1, 2, 3, 4, 5, 6}, WeeklyTodoRules::toggleWeekdays, {6}},
         {"weekend on", {3}, WeeklyTodoRules::toggleWeekend, {3, 6, 7}},
         {"weekend off", {7, 6, 2, 6}, WeeklyTodoRules::toggleWeekend, {2}},
-        {"every day replaces eight numbers", {1, 2, 3, 4, 5, 6, 7, 1}, WeeklyTodoRules::toggleEveryday,
+        {"every day replaces eight numbers",
+         {1, 2, 3, 4, 5, 6, 7, 1},
+         WeeklyTodoRules::toggleEveryday,
          {1, 2, 3, 4, 5, 6, 7}},
         {"every day off empties", {7, 6, 5, 4, 3, 2, 1}, WeeklyTodoRules::toggleEveryday, {}},
     };
@@ -138,6 +142,40 @@ TEST_F(WeeklyTodoDialogTest, AddingInTextModeWithACustomWordStoresTheWord) {
     EXPECT_EQ(stored[0].days, (Days{6, 7}));
     EXPECT_FALSE(stored[0].startTime.has_value());
     EXPECT_EQ(stored[0].textTime, "새벽");
+}
+
+// The quick buttons change their look over 200 ms; whatever the clicks in between, each ends in the look
+// of its group's state.
+TEST_F(WeeklyTodoDialogTest, QuickButtonsBlendIntoTheLookOfTheirState) {
+    auto dialog = open();
+    QuickToggleButton* weekdays = dialog->weekdaysButton();
+    QuickToggleButton* everyday = dialog->everydayButton();
+    EXPECT_EQ(weekdays->animation()->duration(), QuickToggleButton::kChangeMs);
+    EXPECT_EQ(QuickToggleButton::kChangeMs, 200);
+    EXPECT_EQ(weekdays->level(), 0.0);
+
+    weekdays->click();
+    ASSERT_TRUE(weekdays->isActive());
+    EXPECT_EQ(weekdays->animation()->endValue().toReal(), 1.0);
+    // Switched off again before the change ends: the way back starts where the look got to.
+    weekdays->animation()->setCurrentTime(QuickToggleButton::kChangeMs / 2);
+    const qreal halfway = weekdays->level();
+    EXPECT_GT(halfway, 0.0);
+    EXPECT_LT(halfway, 1.0);
+    weekdays->click();
+    EXPECT_FALSE(weekdays->isActive());
+    EXPECT_EQ(weekdays->animation()->startValue().toReal(), halfway);
+    EXPECT_EQ(weekdays->animation()->endValue().toReal(), 0.0);
+    weekdays->animation()->setCurrentTime(QuickToggleButton::kChangeMs);
+    EXPECT_EQ(weekdays->level(), 0.0);
+
+    // "매일" fills every group: all three end active.
+    everyday->click();
+    for (QuickToggleButton* button : {dialog->weekdaysButton(), dialog->weekendButton(), everyday}) {
+        EXPECT_TRUE(button->isActive()) << button->text().toStdString();
+        button->animation()->setCurrentTime(QuickToggleButton::kChangeMs);
+        EXPECT_EQ(button->level(), 1.0) << button->text().toStdString();
+    }
 }
 
 TEST_F(WeeklyTodoDialogTest, ReorderAndColourKeepDeletedRecordsStored) {

@@ -11,6 +11,7 @@
 
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/todo/todo_list.h"
+#include "ui/widgets/cross_fade.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/loading_text.h"
 #include "ui/widgets/painted_icon.h"
@@ -120,6 +121,9 @@ QString TodoPanel::dateText(const QDate& day, const QDate& today) {
 void TodoPanel::setDay(const QDate& day, const QDate& today) {
     m_day = day;
     m_today = today;
+    // A new day gets a fresh list.
+    if (day.isValid())
+        m_list->setListKey(QStringLiteral("todos-%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day()));
     updateHeader();
 }
 
@@ -178,14 +182,16 @@ void TodoPanel::retranslate() {
 
 void TodoPanel::updateHeader() {
     const ColorScheme& s = activeTheme().scheme;
-    m_collapse->setIcon(PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp, s.onSurfaceVariant));
+    m_collapse->setIcon(
+        PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp, s.onSurfaceVariant));
     m_sortIcon->setVisible(!m_wide);
     m_sortText->setVisible(m_wide);
     m_date->setVisible(m_wide && m_day.isValid());
     if (m_day.isValid()) {
         m_date->setText(dateText(m_day, m_today));
         const QColor colour = m_day == m_today ? s.secondary : QColor(0x9E, 0x9E, 0x9E);
-        m_date->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(colour.name()));
+        m_date->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(colour.name()));
     }
     // One line with an ellipsis: the labels elide themselves to the width they are given.
     m_title->setToolTip(m_title->text());
@@ -193,8 +199,13 @@ void TodoPanel::updateHeader() {
 
 void TodoPanel::updateBody() {
     m_body->setVisible(!m_collapsed);
-    m_stack->setCurrentWidget(m_loading ? static_cast<QWidget*>(m_loadingText) : m_content);
-    m_listStack->setCurrentWidget(m_hasTodos ? static_cast<QWidget*>(m_list) : m_emptyDay);
+    QWidget* state = m_loading ? static_cast<QWidget*>(m_loadingText) : m_content;
+    QWidget* list = m_hasTodos ? static_cast<QWidget*>(m_list) : m_emptyDay;
+    // Loading line, list and empty-day text replace one another with a cross-fade.
+    if (state != m_stack->currentWidget() || list != m_listStack->currentWidget())
+        CrossFade::start(m_body, kBodyFadeMs);
+    m_stack->setCurrentWidget(state);
+    m_listStack->setCurrentWidget(list);
 }
 
 }  // namespace lumaplan

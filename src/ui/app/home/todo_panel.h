@@ -28,6 +28,8 @@ class TodoPanel : public QWidget {
 
 public:
     static constexpr int kWideHeader = 520;
+    // How long the body takes to change between the loading line, the list and the empty-day text.
+    static constexpr int kBodyFadeMs = 300;
 
     explicit TodoPanel(QWidget* parent = nullptr);
 

@@ -1,0 +1,63 @@
+#include "ui/app/home/todo_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPropertyAnimation>
+
+#include "ui/widgets/cross_fade.h"
+
+namespace lumaplan {
+namespace {
+
+Todo todo(const std::string& id) {
+    Todo t;
+    t.id = id;
+    t.title = id;
+    return t;
+}
+
+// The body moves between the loading line, the list and the empty-day text with a 300 ms cross-fade;
+// a change that leaves the body as it is starts none.
+TEST(TodoPanelBody, StatesCrossFade) {
+    TodoPanel panel;
+    panel.resize(480, 400);
+    panel.show();
+    ASSERT_TRUE(panel.showsLoading());
+    const auto fadeOverBody = [&panel] { return CrossFade::runningOver(panel.body()); };
+    const auto finish = [&] {
+        if (CrossFade* fade = fadeOverBody())
+            fade->animation()->setCurrentTime(fade->animation()->duration());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool fades;
+    };
+    const std::vector<Step> steps = {
+        {"loading ends on an empty day", [&] { panel.setLoading(false); }, true},
+        {"the day gets to-dos", [&] { panel.setTodos({todo("a")}); }, true},
+        {"the list changes",
+         [&] {
+             panel.setTodos({todo("a"), todo("b")});
+         },
+         false},
+        {"loading again", [&] { panel.setLoading(true); }, true},
+        {"loading again, twice", [&] { panel.setLoading(true); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        CrossFade* fade = fadeOverBody();
+        EXPECT_EQ(fade != nullptr, step.fades) << step.what;
+        if (fade) {
+            EXPECT_EQ(fade->animation()->duration(), TodoPanel::kBodyFadeMs) << step.what;
+        }
+        finish();
+    }
+    EXPECT_EQ(TodoPanel::kBodyFadeMs, 300);
+}
+
+}  // namespace
+}  // namespace lumaplan
