@@ -51,6 +51,7 @@ void PcDeviceRevocationWatcher::_onAuthChanged() {
         return;
     m_watch.reset();
     m_watchedUid.reset();
+    m_lastSnapshotHadDocument.reset();
     m_checkTimer.stop();
     if (m_signingOut || !uid)
         return;
@@ -67,6 +68,7 @@ void PcDeviceRevocationWatcher::_onAuthChanged() {
 void PcDeviceRevocationWatcher::_onSnapshot(bool exists) {
     if (m_signingOut)
         return;
+    m_lastSnapshotHadDocument = exists;
     if (exists) {
         m_checkTimer.stop();
     } else {
@@ -91,8 +93,13 @@ QCoro::Task<> PcDeviceRevocationWatcher::_onCheckTimer() {
     try {
         document = co_await m_documents.getDocument(_devicePath(uid), ReadSource::Server);
     } catch (const std::exception& e) {
-        if (*alive)
-            logLine(std::string("[PcDeviceRevocationWatcher] device check failed: ") + e.what());
+        if (!*alive)
+            co_return;
+        logLine(std::string("[PcDeviceRevocationWatcher] device check failed: ") + e.what());
+        // Asked again later: the watch reports changes only, so a removal seen while the server could
+        // not confirm it would otherwise keep a revoked device signed in until the next start.
+        if (!m_signingOut && m_watchedUid == uid)
+            m_checkTimer.start();
         co_return;
     }
     if (!*alive || document)

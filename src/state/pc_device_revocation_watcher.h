@@ -22,8 +22,8 @@ namespace lumaplan {
 // While a real account is signed in, the device document is watched. A snapshot without it starts a
 // 2-second check; a snapshot with it cancels the check. When the check fires, the server (never the
 // cache) is asked again: only a successful read that finds no document signs the user out, so a cache
-// that has not seen the document, or a server that cannot be reached, never signs anyone out. A guest
-// is never watched. UI thread only.
+// that has not seen the document, or a server that cannot be reached, never signs anyone out; a check
+// the server did not answer is repeated 2 seconds later. A guest is never watched. UI thread only.
 class PcDeviceRevocationWatcher : public QObject {
     Q_OBJECT
 
@@ -48,6 +48,8 @@ public:
     bool isWatching() const { return m_watch != nullptr; }
     const std::optional<std::string>& watchedUid() const { return m_watchedUid; }
     QTimer& checkTimer() { return m_checkTimer; }
+    // Whether the watch's last answer held the device document; none before the first answer.
+    const std::optional<bool>& lastSnapshotHadDocument() const { return m_lastSnapshotHadDocument; }
 
     static constexpr int kCheckDelayMs = 2000;
 
@@ -64,6 +66,7 @@ private:
     std::chrono::milliseconds m_pollInterval;
     std::optional<std::string> m_deviceId;
     std::optional<std::string> m_watchedUid;
+    std::optional<bool> m_lastSnapshotHadDocument;
     std::unique_ptr<DocumentWatch> m_watch;
     QMetaObject::Connection m_userChanges;
     QTimer m_checkTimer;

@@ -326,6 +326,7 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     m_applyingRemote = true;
     const bool wasListening = m_listening;
     m_localChanges.cancel();
+    std::optional<TodoQuestProgress> recomputedXp;
     try {
         if (!todos.toApplyLocal.empty())
             m_todos.saveTodos(todos.merged, false);
@@ -338,7 +339,7 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
         if (!progress.toApplyLocal.empty())
             m_questStore.saveAllProgress(progress.merged);
         if (!progress.toApplyLocal.empty() || !progress.toUpload.empty())
-            _recomputeTodoQuestXpFromWeeklyProgress();
+            recomputedXp = _recomputeTodoQuestXpFromWeeklyProgress();
         if (!memos.toApplyLocal.empty())
             m_memos.saveFlat(memos.merged);
         if (!holidays.toApplyLocal.empty())
@@ -364,6 +365,11 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     if (wasListening)
         _subscribeLocalChanges();
 
+    // The XP totals rewritten from the merged quest progress travel in this sync rather than the next
+    // one, so that a sync after which nothing changed has nothing to upload.
+    if (recomputedXp)
+        co_await m_remote.upsertTodoQuestProgress(*recomputedXp);
+
     m_metadata.setLastSyncAt(m_env.time().now().toUtc());
     co_return true;
 }
@@ -383,7 +389,7 @@ void SyncCoordinator::_replaceMemoPad(const std::optional<MemoPadDoc>& record) {
     m_storage.saveMemo(record->text, record->updatedAt);
 }
 
-void SyncCoordinator::_recomputeTodoQuestXpFromWeeklyProgress() {
+std::optional<TodoQuestProgress> SyncCoordinator::_recomputeTodoQuestXpFromWeeklyProgress() {
     TodoQuestProgress record;
     if (auto stored = m_xpStore.loadProgress()) {
         record = *stored;
@@ -393,8 +399,10 @@ void SyncCoordinator::_recomputeTodoQuestXpFromWeeklyProgress() {
         record.baseXp.reset();
     }
     const std::int64_t weekly = TodoQuestEngine::weeklyXpOf(m_questStore.loadAllProgress());
-    if (auto fixed = TodoQuestEngine::withConsistentXp(record, weekly, m_env.time().now().toUtc()))
+    auto fixed = TodoQuestEngine::withConsistentXp(record, weekly, m_env.time().now().toUtc());
+    if (fixed)
         m_xpStore.saveProgress(*fixed);
+    return fixed;
 }
 
 QCoro::Task<bool> SyncCoordinator::_applyRemoteResetIfNeeded() {

@@ -69,7 +69,8 @@ public:
     // Wipes the local data of the account once when the cloud holds a newer reset mark than the one
     // this device applied. True when it reset.
     QCoro::Task<bool> _applyRemoteResetIfNeeded();
-    void _recomputeTodoQuestXpFromWeeklyProgress();
+    // The rewritten record when the stored one was not consistent with the quest progress.
+    std::optional<TodoQuestProgress> _recomputeTodoQuestXpFromWeeklyProgress();
     void _replaceMemoPad(const std::optional<MemoPadDoc>& record);
     // What the reachability notice does: any connection other than none asks for a sync.
     void _onReachabilityChanged(bool connected);

@@ -3,7 +3,7 @@
 // end every device syncs twice without faults; then every device and the cloud must hold the same
 // records, and no edit that the merge rules keep may be missing.
 //
-// LUMAPLAN_CONVERGENCE_SEEDS (comma-separated, default "11,12") and LUMAPLAN_CONVERGENCE_ROUNDS
+// LUMAPLAN_CONVERGENCE_SEEDS (comma-separated, default "11,12,13") and LUMAPLAN_CONVERGENCE_ROUNDS
 // (default 10) choose the runs. Seed 13 is a known failure, left out until fixed: two tombstones of
 // one weekly to-do that differ in content (title, update time) stay different on a device and in the
 // cloud; `make soak` runs many more. Each seed prints one summary line.
@@ -24,7 +24,7 @@ namespace {
 
 std::vector<unsigned> seedsFromEnvironment() {
     std::vector<unsigned> seeds;
-    const auto text = env("LUMAPLAN_CONVERGENCE_SEEDS").value_or(QStringLiteral("11,12"));
+    const auto text = env("LUMAPLAN_CONVERGENCE_SEEDS").value_or(QStringLiteral("11,12,13"));
     for (const QString& part : text.split(',', Qt::SkipEmptyParts))
         seeds.push_back(part.trimmed().toUInt());
     return seeds;

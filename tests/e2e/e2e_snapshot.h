@@ -119,10 +119,20 @@ inline Snapshot cloudSnapshot(Device& reader) {
 // The first difference between two snapshots, empty when they hold the same records.
 // Weekly quest progress compares without its update time: each merge stamps the combined record
 // anew, and the merge calls two copies equal when their days, counts and completion agree.
+// For the kinds merged by the generic rule a tombstone compares by its key alone: a deletion wins
+// over any live copy whatever its times, and when both sides hold one the merge leaves each as it
+// is, so two devices may keep different last contents of the same deleted record.
 inline Snapshot comparable(Snapshot s) {
     if (s.count("weeklyQuestProgress"))
         for (auto& [key, record] : s["weeklyQuestProgress"])
             record.erase("updatedAt");
+    for (const char* kind : {"weeklyTodos", "todoCategories", "weeklyQuests", "memos", "holidays", "recurring"}) {
+        if (!s.count(kind))
+            continue;
+        for (auto& [key, record] : s[kind])
+            if (record.value("deleted", false))
+                record = Json{{"deleted", true}};
+    }
     return s;
 }
 

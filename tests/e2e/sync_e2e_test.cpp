@@ -136,8 +136,17 @@ TEST_F(SyncE2eTest, NoChangeSyncUploadsNothingAndTheFiveSecondGuardHolds) {
     linkAll({&a});
     a.initStores();
     a.todos.addTodo("Stretch", {2});
+    {
+        // Quest progress makes the sync rewrite the XP totals after its uploads.
+        TodoQuestProvider quests(a.env);
+        quests.setUser(AccountInfo{a.uid(), false});
+        const auto quest = quests.addWeeklyQuest(8, 3, "Swim");
+        ASSERT_TRUE(quest);
+        ASSERT_TRUE(quests.markDoneToday(quest->id, m_clock.now()));
+    }
     tick();
     ASSERT_TRUE(a.syncNow());
+    EXPECT_EQ(firstDifference(localSnapshot(a), cloudSnapshot(a)), "") << "one sync leaves both sides equal";
     tick();
     const WireCounters before = a.transport.counters;
     ASSERT_TRUE(a.syncNow());
@@ -250,7 +259,7 @@ TEST_F(SyncE2eTest, WeeklyQuestProgressFromTwoDevicesCombinesAndXpIsRecomputed) 
     ASSERT_TRUE(b.syncNow());
     tick();
     ASSERT_TRUE(a.syncNow());
-    // The recomputed XP records travel at the next syncs.
+    // The XP records each side rewrote settle on the later one.
     for (int round = 0; round < 2; ++round) {
         tick();
         ASSERT_TRUE(b.syncNow());
@@ -336,12 +345,7 @@ TEST_F(SyncE2eTest, AResetWhoseCloudPartFailsStillWipesLocallyAndReportsTheError
     EXPECT_TRUE(answer.value("ok").toBool());
 }
 
-// Disabled: on a clean run it failed at the step after the emulators come back (the device check
-// that should see B's revocation did not within 12 s, right after a check that failed while the
-// emulators were stopped). Run it with --gtest_also_run_disabled_tests while fixing the watcher or
-// the test; the other revocation paths are covered by SignOutFromTheSettingsWindowRevokesThisDevice
-// and the command-line watch test.
-TEST_F(SyncE2eTest, DISABLED_ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
+TEST_F(SyncE2eTest, ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
     Device& a = addDevice("A");
     Device& b = addDevice("B");
     const std::string uid = linkAll({&a, &b});
@@ -362,15 +366,22 @@ TEST_F(SyncE2eTest, DISABLED_ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
     await(a.watcher.pollNow());
     EXPECT_FALSE(a.watcher.checkTimer().isActive());
 
-    // A server that cannot be asked keeps the user signed in.
+    // A server that cannot be asked keeps the user signed in, and is asked again later.
     m_operator->remove(path);
-    await(a.watcher.pollNow());
+    EXPECT_TRUE(waitUntil([&] { return a.watcher.lastSnapshotHadDocument() == false; }, 12000));
     a.watcher.checkTimer().stop();
     a.stopEmulators();
     await(a.watcher._onCheckTimer());
     EXPECT_TRUE(a.session.currentUser());
+    EXPECT_TRUE(a.watcher.checkTimer().isActive()) << "an unanswered check is repeated";
+    a.watcher.checkTimer().stop();
     a.startEmulators();
+    // Back before the repeated check: the answer holds the document and nobody is signed out.
     m_operator->put(path, nlohmann::json::parse(saved.body.toStdString())["fields"]);
+    await(a.watcher._onCheckTimer());
+    EXPECT_TRUE(a.session.currentUser());
+    // The watch reports changes only: let it see the document back before it goes for good.
+    ASSERT_TRUE(waitUntil([&] { return a.watcher.lastSnapshotHadDocument() == true; }, 12000));
 
     // Revoked from B: A is signed out once the server confirms.
     b.activate();
