@@ -240,6 +240,51 @@ TEST_F(WeeklyTodoDialogTest, EditingOpensInTheStoredModeAndSavingATitleKeepsTheT
     EXPECT_FALSE(none.timeOn);
 }
 
+// Editing through the real edit dialog: in time mode the dialog passes no time word and the stored one
+// stays, whatever else changes; in text mode the chosen word replaces it.
+TEST_F(WeeklyTodoDialogTest, EditingInTimeModeKeepsTheStoredWord) {
+    struct Case {
+        const char* name;
+        std::optional<DateTime> start;
+        std::optional<std::string> word;
+        std::function<void(WeeklyTodoEditDialog&)> edit;
+        std::optional<DateTime> storedStart;
+        std::optional<std::string> storedWord;
+    };
+    const DateTime at730 = DateTime::local(2025, 3, 5, 7, 30);
+    const std::vector<Case> cases = {
+        {"title only, clock time and word", at730, "저녁",
+         [](WeeklyTodoEditDialog& d) { d.titleField()->setText("x"); }, at730, "저녁"},
+        {"clock switched off", at730, "점심",
+         [](WeeklyTodoEditDialog& d) { d.timeRow()->clockButton()->click(); }, std::nullopt, "점심"},
+        {"word to time mode", std::nullopt, "저녁",
+         [](WeeklyTodoEditDialog& d) { d.timeRow()->timeModeButton()->click(); },
+         DateTime::local(2025, 3, 5, 0, 0), "저녁"},
+        {"custom word, title only", std::nullopt, "새벽 운동",
+         [](WeeklyTodoEditDialog& d) { d.titleField()->setText("x"); }, std::nullopt, "새벽 운동"},
+        {"word changed in text mode", std::nullopt, "저녁",
+         [](WeeklyTodoEditDialog& d) { d.timeRow()->wordBox()->setCurrentText(QStringLiteral("점심")); },
+         std::nullopt, "점심"},
+    };
+    for (const Case& c : cases) {
+        for (const WeeklyTodo& old : store.loadTodos())
+            store.deleteTodo(old.id, false);
+        const WeeklyTodo added = add("Run", {2});
+        store.updateTodo(added.id, {2}, c.start, c.word, std::nullopt);
+        auto dialog = open();
+        dialog->editor = [&c](const WeeklyTodo& todo) -> std::optional<WeeklyTodoEdit> {
+            WeeklyTodoEditDialog edit(todo);
+            c.edit(edit);
+            return edit.result();
+        };
+        dialog->_editTodo(0);
+        const auto stored = store.loadTodos();
+        ASSERT_EQ(stored.size(), 1u) << c.name;
+        EXPECT_EQ(stored[0].startTime, c.storedStart) << c.name;
+        EXPECT_EQ(stored[0].textTime, c.storedWord) << c.name;
+    }
+}
+
 TEST_F(WeeklyTodoDialogTest, CategoryFieldsStayInStep) {
     TodoCategoryService categories(env());
     CategoryCreateDialog dialog(categories);
