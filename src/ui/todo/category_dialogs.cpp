@@ -152,7 +152,8 @@ CategoryCreateDialog::CategoryCreateDialog(TodoCategoryService& categories, QWid
         field->setObjectName(name);
         field->setPlaceholderText(label);
         field->setMaxLength(3);
-        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), field));
+        field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), field));
         field->setInputMethodHints(Qt::ImhDigitsOnly);
         return field;
     };
@@ -165,18 +166,33 @@ CategoryCreateDialog::CategoryCreateDialog(TodoCategoryService& categories, QWid
     m_hex->setMaxLength(7);
     auto* hash = new QLabel(QStringLiteral("#"), this);
 
+    // Each field is wide enough for its longest text in the font it is shown in ("255", "2196F3").
+    const int padding = 2 * activeTheme().metrics.textFieldPaddingX + 12;  // inner padding, frame and caret
+    const auto fitWidth = [padding](QLineEdit* field, const QString& longest) {
+        field->ensurePolished();
+        field->setMinimumWidth(QFontMetrics(field->font()).horizontalAdvance(longest) + padding);
+    };
+    for (QLineEdit* field : {m_r, m_g, m_b})
+        fitWidth(field, QStringLiteral("888"));
+    fitWidth(m_hex, QStringLiteral("DDDDDD"));
+    auto* hexRow = new QHBoxLayout;
+    hexRow->setSpacing(4);
+    hexRow->addWidget(hash);
+    hexRow->addWidget(m_hex, 1);
+
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->addWidget(new QLabel(QStringLiteral("R"), this), 0, 0);
     fields->addWidget(new QLabel(QStringLiteral("G"), this), 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("B"), this), 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("HEX"), this), 0, 3, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("HEX"), this), 0, 3);
     fields->addWidget(m_r, 1, 0);
     fields->addWidget(m_g, 1, 1);
     fields->addWidget(m_b, 1, 2);
-    fields->addWidget(hash, 1, 3);
-    fields->addWidget(m_hex, 1, 4);
-    fields->setColumnStretch(4, 2);
+    fields->addLayout(hexRow, 1, 3);
+    for (int column = 0; column < 3; ++column)
+        fields->setColumnStretch(column, 2);
+    fields->setColumnStretch(3, 3);
 
     auto* save = new QPushButton(QStringLiteral("저장"), this);
     save->setObjectName(QStringLiteral("categorySave"));
@@ -417,11 +433,12 @@ void CategoryPickerDialog::_delete(int index) {
         return;
     const TodoCategory category = m_list[std::size_t(index)];
     const QString name = QString::fromStdString(category.name);
-    const bool yes = confirmDelete
-                         ? confirmDelete(name)
-                         : askToConfirm(this, QStringLiteral("삭제할까요?"),
-                                        QStringLiteral("\"") + name + QStringLiteral("\" 카테고리를 삭제합니다."),
-                                        QStringLiteral("취소"), QStringLiteral("삭제"), true);
+    const bool yes =
+        confirmDelete
+            ? confirmDelete(name)
+            : askToConfirm(this, QStringLiteral("삭제할까요?"),
+                           QStringLiteral("\"") + name + QStringLiteral("\" 카테고리를 삭제합니다."),
+                           QStringLiteral("취소"), QStringLiteral("삭제"), true);
     if (!yes)
         return;
     try {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include "planner/planner_fixture.h"
@@ -309,6 +311,28 @@ TEST_F(WeeklyTodoDialogTest, CategoryFieldsStayInStep) {
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(created->color, "#00FF80");
     EXPECT_EQ(created->name, "Health");
+}
+
+// Every colour field shows its widest text whole, at the dialog's own width and at the largest text scale.
+TEST_F(WeeklyTodoDialogTest, ColourFieldsShowTheirTextsWhole) {
+    TodoCategoryService categories(env());
+    for (const char* size : {"14px", "18px"}) {
+        CategoryCreateDialog dialog(categories);
+        dialog.setStyleSheet(QStringLiteral("QLineEdit { font-size: %1; }").arg(size));
+        dialog.show();
+        dialog.adjustSize();
+        QApplication::processEvents();
+        dialog.hexField()->setText("DDDDDD");
+        dialog.redField()->setText("888");
+        for (QLineEdit* field :
+             {dialog.hexField(), dialog.redField(), dialog.greenField(), dialog.blueField()}) {
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()), inside.width() - 4)
+                << field->objectName().toStdString() << " at " << size;
+        }
+    }
 }
 
 TEST_F(WeeklyTodoDialogTest, PickerAllowsEightCategories) {
