@@ -22,6 +22,7 @@
 #include "storage/preferences.h"
 #include "storage/storage_preparation.h"
 #include "ui/app/lumaplan_application.h"
+#include "ui/app/home/home_panels.h"
 #include "ui/app/main_window.h"
 #include "ui/app/multi_window_app.h"
 #include "ui/app/window_frame.h"
@@ -232,7 +233,10 @@ void StartUp::showMainWindow() {
     services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
     services.linkActions.linkWithSecret = linkWithSecret;
     services.linkActions.signInAsGuest = signInAsGuest;
-    services.onHomePage = [](PlannerHomePage&) { SyncCoordinator::instance().startNetworkListener(); };
+    services.onHomePage = [auth = m_auth.get()](PlannerHomePage& page) {
+        SyncCoordinator::instance().startNetworkListener();
+        HomePanels::install(page, PlannerEnvironment{}, auth);
+    };
     window->setCentralWidget(new MyPlannerApp(std::move(services), window.get()));
 
     // Signs this computer out when its link is revoked on the phone.

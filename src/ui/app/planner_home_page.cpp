@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "core/log.h"
@@ -112,6 +113,8 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     auto* calendarCard = card(m_body->calendarFrame(), QStringLiteral("calendarCard"));
     calendarCard->setMinimumSize(0, 0);
     m_body->calendarFrame()->layout()->addWidget(calendarCard);
+    // The month header spans the calendar area below it, so that its title sits over the grid's middle.
+    m_body->calendarFrame()->installEventFilter(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 0, 8, 8);
@@ -119,8 +122,9 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     root->addWidget(buildAppBar());
     auto* headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(int(HomeLayout::kLeftSpace), 0, 0, 4);
-    headerRow->addWidget(m_monthHeader, 0);
-    headerRow->addStretch(1);
+    m_monthHeader->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    headerRow->addWidget(m_monthHeader, 1);
+    headerRow->addStretch(0);
     root->addLayout(headerRow);
     root->addWidget(m_body, 1);
 
@@ -473,6 +477,16 @@ void PlannerHomePage::_openWeeklyTodoDialog() {
 
 void PlannerHomePage::showFloatingMessage(const QString& text) {
     m_message->showMessage(text);
+}
+
+bool PlannerHomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body->calendarFrame() && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                               event->type() == QEvent::Hide)) {
+        // Only a maximum: the header never holds the window wider than it is.
+        QWidget* frame = m_body->calendarFrame();
+        m_monthHeader->setMaximumWidth(frame->isVisible() ? std::max(frame->width(), 1) : QWIDGETSIZE_MAX);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlannerHomePage::keyPressEvent(QKeyEvent* event) {

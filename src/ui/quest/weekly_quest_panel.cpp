@@ -82,8 +82,35 @@ WeeklyQuestPanel::WeeklyQuestPanel(TodoQuestProvider& provider, bool compact, QW
 }
 
 void WeeklyQuestPanel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) _rebuild();
+    if (event->type() == QEvent::LanguageChange)
+        _rebuild();
     QFrame::changeEvent(event);
+}
+
+void WeeklyQuestPanel::_fitListHeight() {
+    // The rows' share of the window's height; the dividers between rows come on top.
+    const int windowHeight = window() != this ? window()->height() : 800;
+    const int dividers = std::max(0, m_shownRows - 1);
+    const int height = listHeightFor(m_shownRows, windowHeight);
+    m_scroll->setFixedHeight(height + (height >= rowHeight() * m_shownRows ? dividers : 0));
+}
+
+void WeeklyQuestPanel::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        if (m_watchedWindow != this)
+            m_watchedWindow->installEventFilter(this);
+    }
+    _fitListHeight();
+}
+
+bool WeeklyQuestPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        _fitListHeight();
+    return QFrame::eventFilter(watched, event);
 }
 
 void WeeklyQuestPanel::setSelectedDate(const QDate& date) {
@@ -116,9 +143,11 @@ QString WeeklyQuestPanel::statusText() const {
 }
 
 void WeeklyQuestPanel::markDone(const QString& questId) {
-    if (!isToday()) return;
+    if (!isToday())
+        return;
     const auto result = m_provider.markDoneToday(questId.toStdString(), defaultClock().now());
-    if (result && isVisible()) showFloatingMessage(this, QuestTexts::markDoneMessage(*result));
+    if (result && isVisible())
+        showFloatingMessage(this, QuestTexts::markDoneMessage(*result));
 }
 
 void WeeklyQuestPanel::_rebuild() {
@@ -144,16 +173,19 @@ void WeeklyQuestPanel::_rebuild() {
         const WeeklyQuest& quest = quests[i];
         const WeeklyQuestProgress progress = m_provider.progressForWeek(quest, weekKey);
         const bool complete = progress.achievedCount >= progress.target;
-        if (complete) ++done;
-        const bool doneToday = std::find(progress.doneDateKeys.begin(), progress.doneDateKeys.end(), dayKey) !=
-                               progress.doneDateKeys.end();
+        if (complete)
+            ++done;
+        const bool doneToday = std::find(progress.doneDateKeys.begin(), progress.doneDateKeys.end(),
+                                         dayKey) != progress.doneDateKeys.end();
         const QuestRow::Mark mark = complete    ? QuestRow::Mark::Complete
                                     : doneToday ? QuestRow::Mark::DoneToday
                                                 : QuestRow::Mark::Open;
         if (i > 0) {
             auto* divider = new QFrame(m_rows);
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(screenTheme().scheme.outlineVariant.name()));
+            divider->setFixedHeight(1);
+            divider->setStyleSheet(
+                QStringLiteral("color: %1;").arg(screenTheme().scheme.outlineVariant.name()));
             m_rowsLayout->addWidget(divider);
         }
         auto* row = new QuestRow(quest, progress, mark, today, rowHeight(), m_rows);
@@ -163,8 +195,8 @@ void WeeklyQuestPanel::_rebuild() {
     m_rowsLayout->addStretch(1);
     m_count->setText(QStringLiteral("%1/%2").arg(done).arg(quests.size()) + tr(" done"));
     m_empty->setText(tr("No quests added."));
-    const int windowHeight = window() ? window()->height() : 800;
-    m_scroll->setFixedHeight(listHeightFor(static_cast<int>(quests.size()), windowHeight));
+    m_shownRows = static_cast<int>(quests.size());
+    _fitListHeight();
     m_scroll->setVisible(!m_collapsed && !quests.empty());
     m_empty->setVisible(!m_collapsed && quests.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 #include "core/quests/weekly_quest.h"
@@ -45,9 +46,13 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _rebuild();
+    // The list's height for the rows shown, in the present window.
+    void _fitListHeight();
 
     TodoQuestProvider& m_provider;
     bool m_compact;
@@ -62,6 +67,8 @@ private:
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QLabel* m_empty = nullptr;
+    int m_shownRows = 0;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 }  // namespace lumaplan

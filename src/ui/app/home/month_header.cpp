@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -66,7 +68,24 @@ QString MonthHeader::titleFor(const QDate& day) {
 }
 
 void MonthHeader::setMonth(const QDate& focusedDay) {
-    m_title->setText(titleFor(focusedDay));
+    const QString text = titleFor(focusedDay);
+    if (text == m_title->text())
+        return;
+    const bool fade = !m_title->text().isEmpty() && isVisible();
+    m_title->setText(text);
+    if (!fade)
+        return;
+    // A new month fades in over 300 ms.
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_title->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_title);
+        m_title->setGraphicsEffect(effect);
+    }
+    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
+    animation->setDuration(300);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool MonthHeader::eventFilter(QObject* watched, QEvent* event) {
