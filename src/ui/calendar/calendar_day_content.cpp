@@ -13,12 +13,14 @@ namespace lumaplan {
 
 std::optional<QDate> CalendarDayContent::_parseDateKey(const std::string& text) {
     const QStringList parts = QString::fromStdString(text).trimmed().split(QLatin1Char('-'));
-    if (parts.size() != 3) return std::nullopt;
+    if (parts.size() != 3)
+        return std::nullopt;
     int fields[3];
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         fields[i] = parts[i].toInt(&ok);
-        if (!ok) return std::nullopt;
+        if (!ok)
+            return std::nullopt;
     }
     const QDate date(fields[0], fields[1], fields[2]);
     if (!date.isValid() || date.year() != fields[0] || date.month() != fields[1] || date.day() != fields[2])
@@ -30,13 +32,17 @@ MemosByDay CalendarDayContent::_expandMemos(const MemosByDate& memosByStartKey) 
     MemosByDay byDay;
     for (const auto& [key, memos] : memosByStartKey) {
         for (const CalendarMemo& memo : memos) {
-            if (memo.deleted) continue;
-            const std::string startKey = QString::fromStdString(memo.dateKey.value_or(key)).trimmed().toStdString();
-            if (startKey.empty()) continue;
+            if (memo.deleted)
+                continue;
+            const std::string startKey =
+                QString::fromStdString(memo.dateKey.value_or(key)).trimmed().toStdString();
+            if (startKey.empty())
+                continue;
             const std::string endKey =
                 QString::fromStdString(memo.endDateKey.value_or(startKey)).trimmed().toStdString();
             const std::optional<QDate> start = _parseDateKey(startKey);
-            if (!start) continue;
+            if (!start)
+                continue;
             const QDate end = _parseDateKey(endKey).value_or(*start);
             QDate day = std::min(*start, end);
             const QDate last = std::max(*start, end);
@@ -54,7 +60,8 @@ int CalendarDayContent::linesFor(double innerHeight) {
 QString CalendarDayContent::holidayTitle(const QString& stored) {
     QString title = stored;
     const qsizetype at = title.indexOf(QStringLiteral("(사용자) "));
-    if (at >= 0) title.remove(at, QStringLiteral("(사용자) ").size());
+    if (at >= 0)
+        title.remove(at, QStringLiteral("(사용자) ").size());
     return title;
 }
 
@@ -92,10 +99,11 @@ std::optional<QString> CalendarDayContent::lunarText(const QDate& day, LunarMont
     try {
         const LunarDate date = lunar.lunarDateOf(day.year(), day.month(), day.day());
         // A leap month is written with the Korean leap mark rather than a minus sign.
-        const QString month = date.isLeapMonth() ? QStringLiteral("윤%1").arg(date.monthNumber())
-                                                 : QString::number(date.month);
+        const QString month =
+            date.isLeapMonth() ? QStringLiteral("윤%1").arg(date.monthNumber()) : QString::number(date.month);
         QString text = QStringLiteral("(음 %1.%2").arg(month).arg(date.day);
-        if (date.day == 15) text += QStringLiteral(" 🌕");
+        if (date.day == 15)
+            text += QStringLiteral(" 🌕");
         return text + QLatin1Char(')');
     } catch (const std::exception&) {
         return std::nullopt;

@@ -38,7 +38,7 @@ public:
     // rest; each memo counts as one line however tall it is drawn.
     struct Lines {
         std::optional<QString> holiday;  // with its first "(사용자) " removed
-        bool customHoliday = false;       // the stored name starts with "(사용자)"
+        bool customHoliday = false;      // the stored name starts with "(사용자)"
         std::vector<RecurringEvent> events;
         std::vector<CalendarMemo> memos;
     };

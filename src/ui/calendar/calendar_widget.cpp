@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -16,13 +17,15 @@
 #include "core/time_text.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
-#include "ui/calendar/calendar_theme.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/custom_holiday_dialog.h"
-#include "ui/calendar/screen_message.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/calendar/quick_memo_popup.h"
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/memo/memo_side_sheet.h"
+#include "ui/widgets/floating_message.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -42,9 +45,10 @@ std::string keyOf(const QDate& day) {
     return dateKey(day.year(), day.month(), day.day());
 }
 
-QToolButton* headerButton(const QString& glyph, QWidget* parent) {
+QToolButton* headerButton(IconKind icon, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(glyph);
+    button->setIcon(PaintedIcon::icon(icon, activeTheme().scheme.onSurfaceVariant, 22));
+    button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setFixedSize(34, 34);
     button->setCursor(Qt::PointingHandCursor);
@@ -74,7 +78,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (!m_backdrop.isNull()) painter.drawPixmap(rect(), m_backdrop);
+        if (!m_backdrop.isNull())
+            painter.drawPixmap(rect(), m_backdrop);
         painter.fillRect(rect(), QColor(0, 0, 0, 40));
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -94,7 +99,8 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
       m_holidays(environment),
       m_recurring(environment),
       m_lunar(&LunarMonthCache::shared()),
-      m_confirm(askConfirmation) {
+      m_confirm(
+          [](QWidget* parent, const ConfirmRequest& request) { return askToConfirm(parent, request); }) {
     setObjectName(QStringLiteral("calendarWidget"));
     const QDate today = dateOf(m_env.time().now());
     m_focused = today;
@@ -111,13 +117,13 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     header->addWidget(m_title, 1);
-    m_wrapButton = headerButton(QStringLiteral("↵"), this);
+    m_wrapButton = headerButton(IconKind::WrapText, this);
     m_wrapButton->setObjectName(QStringLiteral("memoWrapButton"));
-    m_shareButton = headerButton(QStringLiteral("👥"), this);
+    m_shareButton = headerButton(IconKind::Group, this);
     m_shareButton->setObjectName(QStringLiteral("shareButton"));
-    m_holidayButton = headerButton(QStringLiteral("＋"), this);
+    m_holidayButton = headerButton(IconKind::Add, this);
     m_holidayButton->setObjectName(QStringLiteral("holidayButton"));
-    m_recurringButton = headerButton(QStringLiteral("🔁"), this);
+    m_recurringButton = headerButton(IconKind::Renew, this);
     m_recurringButton->setObjectName(QStringLiteral("recurringButton"));
     for (QToolButton* button : {m_wrapButton, m_shareButton, m_holidayButton, m_recurringButton})
         header->addWidget(button);
@@ -149,8 +155,10 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     m_sheetSlide = new QPropertyAnimation(m_sheet, "pos", this);
     m_sheetSlide->setDuration(kSheetSlideMs);
     m_sheetSlide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_sheet, &MemoSideSheet::addRequested, this,
-            [this](const QString& text, const QString& colour) { if (m_sheetDay) _addMemoForDay(*m_sheetDay, text, colour); });
+    connect(m_sheet, &MemoSideSheet::addRequested, this, [this](const QString& text, const QString& colour) {
+        if (m_sheetDay)
+            _addMemoForDay(*m_sheetDay, text, colour);
+    });
     connect(m_sheet, &MemoSideSheet::addRangeRequested, this, &CalendarWidget::_addMemoForRange);
     connect(m_sheet, &MemoSideSheet::updateRequested, this, &CalendarWidget::_updateMemoById);
     connect(m_sheet, &MemoSideSheet::deleteRequested, this, &CalendarWidget::_deleteMemoById);
@@ -205,36 +213,47 @@ void CalendarWidget::_onNotice(const std::string& topic) {
 }
 
 void CalendarWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) _retranslate();
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
     QWidget::changeEvent(event);
 }
 
 void CalendarWidget::_retranslate() {
     m_title->setText(tr("Calendar"));
-    m_wrapButton->setToolTip(m_memoWrap ? QStringLiteral("메모 줄바꿈: 켜짐") : QStringLiteral("메모 줄바꿈: 꺼짐"));
-    m_wrapButton->setStyleSheet(m_memoWrap ? QStringLiteral("color: %1;").arg(screenTheme().scheme.primary.name())
-                                           : QString());
+    m_wrapButton->setToolTip(m_memoWrap ? QStringLiteral("메모 줄바꿈: 켜짐")
+                                        : QStringLiteral("메모 줄바꿈: 꺼짐"));
+    const ColorScheme& scheme = activeTheme().scheme;
+    m_wrapButton->setIcon(
+        PaintedIcon::icon(IconKind::WrapText, m_memoWrap ? scheme.primary : scheme.onSurfaceVariant, 22));
+    for (auto [button, kind] :
+         {std::pair{m_shareButton, IconKind::Group}, std::pair{m_holidayButton, IconKind::Add},
+          std::pair{m_recurringButton, IconKind::Renew}})
+        button->setIcon(PaintedIcon::icon(kind, scheme.onSurfaceVariant, 22));
     m_shareButton->setToolTip(QStringLiteral("공유 관리"));
     m_holidayButton->setToolTip(tr("Add holiday"));
     m_recurringButton->setToolTip(tr("Recurring schedules"));
 }
 
 void CalendarWidget::setFocusedDay(const QDate& day) {
-    if (!day.isValid()) return;
+    if (!day.isValid())
+        return;
     const bool monthChanged = day.year() != m_focused.year() || day.month() != m_focused.month();
     m_focused = day;
-    if (monthChanged) rebuildGrid();
+    if (monthChanged)
+        rebuildGrid();
 }
 
 void CalendarWidget::setSelectedDay(const QDate& day) {
-    if (!day.isValid() || day == m_pageSelected) return;
+    if (!day.isValid() || day == m_pageSelected)
+        return;
     m_pageSelected = day;
     m_selected = day;
     rebuildGrid();
 }
 
 std::vector<RecurringEvent> CalendarWidget::_recurringEventsFor(const QDate& day) const {
-    if (!m_occurrence) return {};
+    if (!m_occurrence)
+        return {};
     return m_occurrence->_recurringEventsFor(localMidnight(day));
 }
 
@@ -248,9 +267,11 @@ void CalendarWidget::rebuildGrid() {
         cell.date = start.addDays(i);
         cell.inMonth = cell.date.month() == m_focused.month() && cell.date.year() == m_focused.year();
         const std::string key = keyOf(cell.date);
-        if (auto it = m_holidayMap.find(key); it != m_holidayMap.end()) cell.holidayName = it->second;
+        if (auto it = m_holidayMap.find(key); it != m_holidayMap.end())
+            cell.holidayName = it->second;
         cell.events = _recurringEventsFor(cell.date);
-        if (auto it = m_memosByDay.find(key); it != m_memosByDay.end()) cell.memos = it->second;
+        if (auto it = m_memosByDay.find(key); it != m_memosByDay.end())
+            cell.memos = it->second;
         cell.lunar = CalendarDayContent::lunarText(cell.date, *m_lunar);
     }
     m_grid->setDays(std::move(days), m_selected, dateOf(m_env.time().now()));
@@ -268,17 +289,21 @@ void CalendarWidget::resizeEvent(QResizeEvent* event) {
 // ----- pointer actions -----
 
 void CalendarWidget::_onDayClicked(const QDate& day) {
-    if (day.year() != m_focused.year() || day.month() != m_focused.month()) return;
+    if (day.year() != m_focused.year() || day.month() != m_focused.month())
+        return;
     const std::int64_t now = m_env.time().nowMicroseconds();
-    const bool isDouble = m_lastClickDay == day && m_lastClickMicros &&
-                          (now - *m_lastClickMicros) <= kDoubleClickMs * 1000;
+    const bool isDouble =
+        m_lastClickDay == day && m_lastClickMicros && (now - *m_lastClickMicros) <= kDoubleClickMs * 1000;
     m_lastClickDay = day;
     m_lastClickMicros = now;
-    if (!isDouble) emit daySelected(day, m_focused);
+    if (!isDouble)
+        emit daySelected(day, m_focused);
     m_selected = day;
-    if (isDouble) m_lastClickMicros.reset();
+    if (isDouble)
+        m_lastClickMicros.reset();
     rebuildGrid();
-    if (isDouble) _showQuickMemoPopup(day);
+    if (isDouble)
+        _showQuickMemoPopup(day);
 }
 
 void CalendarWidget::_onDayRightClicked(const QDate& day) {
@@ -290,26 +315,31 @@ void CalendarWidget::_onDayRightClicked(const QDate& day) {
             break;
         }
     }
-    if (found == nullptr || found->title.empty()) return;
+    if (found == nullptr || found->title.empty())
+        return;
     const QString stored = QString::fromStdString(found->title);
     const QString title = CalendarDayContent::holidayTitle(stored);
     ConfirmRequest request{tr("Delete holiday"), tr("Delete \"%1\"?").arg(title), tr("Cancel"), tr("Delete")};
-    if (!m_confirm(this, request)) return;
+    if (!m_confirm(this, request))
+        return;
     try {
         m_holidays.removeHoliday(localMidnight(day));
     } catch (const std::exception& e) {
         logLine(std::string("[CalendarWidget] removeHoliday failed: ") + e.what());
-        showFloatingMessage(this, QStringLiteral("❌ ") + QString::fromUtf8(e.what()), true);
+        FloatingMessage::of(this)->showMessage(QStringLiteral("❌ ") + QString::fromUtf8(e.what()),
+                                               FloatingMessage::kDurationMs, true);
         return;
     }
     _loadCustomHolidays(true);
-    showFloatingMessage(this, tr("\"%1\" deleted.").arg(title), true);
+    FloatingMessage::of(this)->showMessage(tr("\"%1\" deleted.").arg(title), FloatingMessage::kDurationMs,
+                                           true);
 }
 
 void CalendarWidget::_onSwipe(int months) {
     const QDate first(m_focused.year(), m_focused.month(), 1);
     const QDate page = first.addMonths(months);
-    if (page < QDate(2000, 1, 1) || page > QDate(2100, 12, 31)) return;
+    if (page < QDate(2000, 1, 1) || page > QDate(2100, 12, 31))
+        return;
     emit pageChanged(page);
     rebuildGrid();
 }
@@ -330,7 +360,8 @@ void CalendarWidget::_showQuickMemoPopup(const QDate& day) {
 }
 
 void CalendarWidget::_dismissQuickMemoPopup() {
-    if (!m_popup) return;
+    if (!m_popup)
+        return;
     QuickMemoPopup* popup = m_popup;
     m_popup = nullptr;
     popup->hide();
@@ -361,7 +392,8 @@ void CalendarWidget::openSideSheet(const QDate& day) {
 }
 
 void CalendarWidget::closeSideSheet() {
-    if (!m_sheetDay) return;
+    if (!m_sheetDay)
+        return;
     m_sheetDay.reset();
     m_sheetSlide->stop();
     m_sheet->hide();
@@ -369,15 +401,18 @@ void CalendarWidget::closeSideSheet() {
 }
 
 bool CalendarWidget::handleBackRequest() {
-    if (!m_sheetDay) return false;
+    if (!m_sheetDay)
+        return false;
     closeSideSheet();
     return true;
 }
 
 void CalendarWidget::_refreshSheet() {
-    if (!m_sheetDay) return;
+    if (!m_sheetDay)
+        return;
     std::vector<CalendarMemo> memos;
-    if (auto it = m_memosByDay.find(keyOf(*m_sheetDay)); it != m_memosByDay.end()) memos = it->second;
+    if (auto it = m_memosByDay.find(keyOf(*m_sheetDay)); it != m_memosByDay.end())
+        memos = it->second;
     m_sheet->setMemos(memos);
 }
 
@@ -394,7 +429,8 @@ void CalendarWidget::_saveMemos() {
         m_memoStore.saveByDate(m_memosByStartKey);
     } catch (const std::exception& e) {
         logLine(std::string("[CalendarWidget] memo save failed: ") + e.what());
-        showFloatingMessage(this, QStringLiteral("❌ ") + QString::fromUtf8(e.what()), true);
+        FloatingMessage::of(this)->showMessage(QStringLiteral("❌ ") + QString::fromUtf8(e.what()),
+                                               FloatingMessage::kDurationMs, true);
     }
 }
 
@@ -446,7 +482,8 @@ void CalendarWidget::_addMemoForRange(const QDate& start, const QDate& end, cons
 void CalendarWidget::_updateMemoById(const CalendarMemo& memo) {
     for (auto& [key, memos] : m_memosByStartKey) {
         for (CalendarMemo& stored : memos) {
-            if (stored.id != memo.id) continue;
+            if (stored.id != memo.id)
+                continue;
             stored = memo;
             stored.updatedAt = m_env.time().now();
             _rebuildMemosByDay();
@@ -460,7 +497,8 @@ void CalendarWidget::_deleteMemoById(const QString& id) {
     const std::string wanted = id.toStdString();
     for (auto& [key, memos] : m_memosByStartKey) {
         for (CalendarMemo& stored : memos) {
-            if (stored.id != wanted) continue;
+            if (stored.id != wanted)
+                continue;
             stored = stored.copyWith({.deleted = true, .updatedAt = m_env.time().now()});
             _rebuildMemosByDay();
             _saveMemos();
@@ -539,21 +577,22 @@ void CalendarWidget::_loadRecurringEvents() {
 // ----- dialogs -----
 
 void CalendarWidget::_showRecurringDialog(const std::optional<RecurringEvent>& event) {
-    if (m_dialogOpen) return;
+    if (m_dialogOpen)
+        return;
     m_dialogOpen = true;
     QPointer<CalendarWidget> self(this);
     std::optional<RecurringEvent> editAgain;
     {
         RecurringEventDialog dialog(m_recurring, m_env.time(), event, this);
-        connect(&dialog, &RecurringEventDialog::changed, this, [this] {
-            _loadRecurringEvents();
-        });
+        connect(&dialog, &RecurringEventDialog::changed, this, [this] { _loadRecurringEvents(); });
         dialog.exec();
         editAgain = dialog.eventToEdit();
     }
-    if (!self) return;
+    if (!self)
+        return;
     m_dialogOpen = false;
-    if (editAgain) _showRecurringDialog(editAgain);
+    if (editAgain)
+        _showRecurringDialog(editAgain);
 }
 
 void CalendarWidget::_showAddCustomHolidayDialog() {

@@ -12,16 +12,16 @@
 #include "core/holidays/holiday_calendar.h"
 #include "core/records/custom_holiday.h"
 #include "core/records/recurring_event.h"
+#include "core/recurring/recurring_occurrence.h"
 #include "planner/calendar_data_service.h"
 #include "planner/calendar_memo_store.h"
 #include "planner/holiday_service.h"
 #include "planner/planner_environment.h"
 #include "planner/recurring_service.h"
-#include "core/recurring/recurring_occurrence.h"
 #include "storage/local_change_notifier.h"
 #include "ui/calendar/calendar_day_content.h"
-#include "ui/calendar/confirm_dialog.h"
 #include "ui/calendar/quick_memo_popup.h"
+#include "ui/widgets/confirm_dialog.h"
 
 class QLabel;
 class QScrollArea;

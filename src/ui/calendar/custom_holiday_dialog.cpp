@@ -13,10 +13,12 @@
 
 #include "core/clock.h"
 #include "planner/holiday_service.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
-#include "ui/calendar/calendar_theme.h"
-#include "ui/calendar/confirm_dialog.h"
-#include "ui/calendar/screen_message.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/floating_message.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -33,16 +35,19 @@ QDate today() {
 
 }  // namespace
 
-std::vector<CustomHoliday> CustomHolidayDialog::_filteredAndSorted(std::vector<CustomHoliday> holidays, int filter,
-                                                                   const QDate& today) {
+std::vector<CustomHoliday> CustomHolidayDialog::_filteredAndSorted(std::vector<CustomHoliday> holidays,
+                                                                   int filter, const QDate& today) {
     std::stable_sort(holidays.begin(), holidays.end(), [](const CustomHoliday& a, const CustomHoliday& b) {
         return a.date.microsecondsSinceEpoch() < b.date.microsecondsSinceEpoch();
     });
-    const std::int64_t midnight = DateTime::local(today.year(), today.month(), today.day()).microsecondsSinceEpoch();
+    const std::int64_t midnight =
+        DateTime::local(today.year(), today.month(), today.day()).microsecondsSinceEpoch();
     if (filter == 1)
-        std::erase_if(holidays, [&](const CustomHoliday& h) { return h.date.microsecondsSinceEpoch() < midnight; });
+        std::erase_if(holidays,
+                      [&](const CustomHoliday& h) { return h.date.microsecondsSinceEpoch() < midnight; });
     else if (filter == 2)
-        std::erase_if(holidays, [&](const CustomHoliday& h) { return h.date.microsecondsSinceEpoch() >= midnight; });
+        std::erase_if(holidays,
+                      [&](const CustomHoliday& h) { return h.date.microsecondsSinceEpoch() >= midnight; });
     return holidays;
 }
 
@@ -52,7 +57,7 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
     setWindowTitle(QStringLiteral("휴일 추가"));
     setMinimumWidth(520);
     setMinimumHeight(640);
-    const bool dark = screenTheme().isDark();
+    const bool dark = activeTheme().isDark();
     setStyleSheet(QStringLiteral("QDialog#customHolidayDialog { background: %1; }")
                       .arg(dark ? MaterialColors::darkDialog.name() : QStringLiteral("#FFFFFF")));
     auto* outer = new QVBoxLayout(this);
@@ -69,7 +74,8 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
     titleFont.setBold(true);
     title->setFont(titleFont);
     titleRow->addWidget(title, 1);
-    auto* clearAll = new QPushButton(QStringLiteral("🗑 지정 휴일 전체 삭제"), content);
+    auto* clearAll = new QPushButton(QStringLiteral("지정 휴일 전체 삭제"), content);
+    clearAll->setIcon(PaintedIcon::icon(IconKind::Delete, MaterialColors::red, 18));
     clearAll->setObjectName(QStringLiteral("clearAllHolidays"));
     clearAll->setFlat(true);
     clearAll->setStyleSheet(QStringLiteral("color: %1;").arg(MaterialColors::red.name()));
@@ -99,7 +105,7 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
     auto* filters = new QHBoxLayout;
     m_filterGroup = new QButtonGroup(this);
     const QStringList names = {QStringLiteral("전체"), QStringLiteral("예정"), QStringLiteral("과거")};
-    const ColorScheme& scheme = screenTheme().scheme;
+    const ColorScheme& scheme = activeTheme().scheme;
     for (int i = 0; i < 3; ++i) {
         auto* segment = new QPushButton(names[i], content);
         segment->setCheckable(true);
@@ -138,8 +144,9 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* addButton = new QPushButton(QStringLiteral("＋ 추가"), this);
     addButton->setObjectName(QStringLiteral("holidayAdd"));
-    addButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 8px 18px; }")
-                                 .arg(scheme.primary.name(), scheme.onPrimary.name()));
+    addButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 8px 18px; }")
+            .arg(scheme.primary.name(), scheme.onPrimary.name()));
     connect(addButton, &QPushButton::clicked, this, &CustomHolidayDialog::add);
     buttons->addWidget(cancel);
     buttons->addWidget(addButton);
@@ -169,7 +176,10 @@ void CustomHolidayDialog::setPickedDate(const QDate& date) {
 }
 
 QString CustomHolidayDialog::pickedDateText() const {
-    return QStringLiteral("선택된 날짜: %1-%2-%3").arg(m_picked.year()).arg(m_picked.month()).arg(m_picked.day());
+    return QStringLiteral("선택된 날짜: %1-%2-%3")
+        .arg(m_picked.year())
+        .arg(m_picked.month())
+        .arg(m_picked.day());
 }
 
 QString CustomHolidayDialog::message() const {
@@ -178,9 +188,10 @@ QString CustomHolidayDialog::message() const {
 
 void CustomHolidayDialog::_showMessage(const QString& text, bool error) {
     m_message->setText(text);
-    m_message->setStyleSheet(error ? QStringLiteral("color: %1;").arg(MaterialColors::red.name()) : QString());
+    m_message->setStyleSheet(error ? QStringLiteral("color: %1;").arg(MaterialColors::red.name())
+                                   : QString());
     m_message->show();
-    showFloatingMessage(this, text, error, 2000);
+    FloatingMessage::of(this)->showMessage(text, 2000, error);
 }
 
 void CustomHolidayDialog::_refresh() {
@@ -203,19 +214,20 @@ void CustomHolidayDialog::_refresh() {
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         const QDate day = dayOf(holiday.date);
-        auto* text = new QLabel(QStringLiteral("%1.%2.%3  -  %4")
-                                    .arg(day.year())
-                                    .arg(day.month(), 2, 10, QLatin1Char('0'))
-                                    .arg(day.day(), 2, 10, QLatin1Char('0'))
-                                    .arg(CalendarDayContent::holidayTitle(QString::fromStdString(holiday.title))),
-                                row);
+        auto* text =
+            new QLabel(QStringLiteral("%1.%2.%3  -  %4")
+                           .arg(day.year())
+                           .arg(day.month(), 2, 10, QLatin1Char('0'))
+                           .arg(day.day(), 2, 10, QLatin1Char('0'))
+                           .arg(CalendarDayContent::holidayTitle(QString::fromStdString(holiday.title))),
+                       row);
         text->setObjectName(QStringLiteral("holidayRow"));
         rowLayout->addWidget(text, 1);
         auto* remove = new QToolButton(row);
-        remove->setText(QStringLiteral("🗑"));
+        remove->setObjectName(QStringLiteral("holidayDelete"));
+        remove->setIcon(PaintedIcon::icon(IconKind::Delete, MaterialColors::red));
         remove->setAutoRaise(true);
         remove->setToolTip(QStringLiteral("삭제"));
-        remove->setStyleSheet(QStringLiteral("color: %1;").arg(MaterialColors::red.name()));
         connect(remove, &QToolButton::clicked, this, [this, holiday] { _deleteOne(holiday); });
         rowLayout->addWidget(remove);
         m_list->addWidget(row);
@@ -242,19 +254,23 @@ void CustomHolidayDialog::add() {
 
 void CustomHolidayDialog::_deleteOne(const CustomHoliday& holiday) {
     const QString stored = QString::fromStdString(holiday.title);
-    ConfirmRequest request{QStringLiteral("휴일 삭제"),
-                           QStringLiteral("‘%1’ 휴일을 삭제하시겠습니까?").arg(CalendarDayContent::holidayTitle(stored)),
-                           QStringLiteral("취소"), QStringLiteral("삭제")};
-    if (!askConfirmation(this, request)) return;
+    ConfirmRequest request{
+        QStringLiteral("휴일 삭제"),
+        QStringLiteral("‘%1’ 휴일을 삭제하시겠습니까?").arg(CalendarDayContent::holidayTitle(stored)),
+        QStringLiteral("취소"), QStringLiteral("삭제")};
+    if (!m_confirm(this, request))
+        return;
     m_service.removeHoliday(holiday.date);
     emit changed();
     _showMessage(QStringLiteral("‘%1’ 휴일이 삭제되었습니다.").arg(stored), true);
 }
 
 void CustomHolidayDialog::_deleteAll() {
-    ConfirmRequest request{QStringLiteral("지정 휴일 전체 삭제"), QStringLiteral("모든 사용자 지정 휴일을 삭제하시겠습니까?"),
+    ConfirmRequest request{QStringLiteral("지정 휴일 전체 삭제"),
+                           QStringLiteral("모든 사용자 지정 휴일을 삭제하시겠습니까?"),
                            QStringLiteral("취소"), QStringLiteral("삭제")};
-    if (!askConfirmation(this, request)) return;
+    if (!m_confirm(this, request))
+        return;
     m_service.clearCustomHolidays();
     emit changed();
     _showMessage(QStringLiteral("모든 공휴일이 삭제되었습니다."), true);

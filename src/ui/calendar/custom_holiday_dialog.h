@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <utility>
 #include <vector>
 
 #include "core/records/custom_holiday.h"
@@ -11,6 +12,8 @@ class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+
+#include "ui/widgets/confirm_dialog.h"
 
 namespace lumaplan {
 
@@ -37,7 +40,10 @@ public:
 
     // The holidays sorted by date, kept by the filter against today.
     static std::vector<CustomHoliday> _filteredAndSorted(std::vector<CustomHoliday> holidays, int filter,
-                                                          const QDate& today);
+                                                         const QDate& today);
+
+    // Asks before a deletion (the confirmation dialog unless replaced).
+    void setConfirmer(Confirmer confirmer) { m_confirm = std::move(confirmer); }
 
 signals:
     void changed();
@@ -49,6 +55,9 @@ private:
     void _showMessage(const QString& text, bool error);
 
     HolidayService& m_service;
+    Confirmer m_confirm = [](QWidget* parent, const ConfirmRequest& request) {
+        return askToConfirm(parent, request);
+    };
     std::vector<CustomHoliday> m_holidays;
     int m_filter = 1;
     QDate m_picked;

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
-#include "ui/calendar/calendar_theme.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -45,7 +47,8 @@ double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, c
     std::vector<QTextLine> lines;
     while (true) {
         QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
+        if (!line.isValid())
+            break;
         if (count == maxLines) {
             more = true;
             break;
@@ -57,7 +60,8 @@ double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, c
         ++count;
     }
     layout.endLayout();
-    if (lines.empty()) return 0;
+    if (lines.empty())
+        return 0;
     painter.setFont(font);
     painter.setPen(colour);
     const QFontMetricsF metrics(font);
@@ -67,14 +71,14 @@ double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, c
         const QPointF origin = area.topLeft() + line.position();
         if (last && more && !fade) {
             const QString rest = flat.mid(line.textStart());
-            const QString elided = metrics.elidedText(QString(rest).replace(QChar::LineSeparator, QLatin1Char(' ')),
-                                                      Qt::ElideRight, area.width());
+            const QString elided = metrics.elidedText(
+                QString(rest).replace(QChar::LineSeparator, QLatin1Char(' ')), Qt::ElideRight, area.width());
             painter.drawText(QPointF(origin.x(), origin.y() + line.ascent()), elided);
         } else if (last && more && fade) {
             QLinearGradient gradient(origin, origin + QPointF(area.width(), 0));
             gradient.setColorAt(0.0, colour);
             gradient.setColorAt(0.6, colour);
-            gradient.setColorAt(1.0, faded(colour, 0.0));
+            gradient.setColorAt(1.0, withOpacity(colour, 0.0));
             painter.setPen(QPen(QBrush(gradient), 1));
             line.draw(&painter, area.topLeft());
             painter.setPen(colour);
@@ -93,7 +97,7 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_edit = new QToolButton(this);
     m_edit->setObjectName(QStringLiteral("calendarEditButton"));
-    m_edit->setText(QStringLiteral("✎"));
+    m_edit->setIcon(PaintedIcon::icon(IconKind::Edit, activeTheme().scheme.primary, 16));
     m_edit->setFixedSize(22, 22);
     m_edit->setCursor(Qt::PointingHandCursor);
     m_edit->hide();
@@ -103,7 +107,8 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
     m_appear.setDuration(250);
     connect(&m_appear, &QVariantAnimation::valueChanged, this, [this] {
         const int index = indexOf(m_selected);
-        if (index >= 0) update(cellRect(index));
+        if (index >= 0)
+            update(cellRect(index));
     });
 }
 
@@ -147,9 +152,11 @@ QRect MonthGrid::cellRect(int index) const {
 }
 
 int MonthGrid::cellAt(const QPoint& point) const {
-    if (point.y() < kWeekdayRowHeight || point.x() < 0 || point.x() >= width()) return -1;
+    if (point.y() < kWeekdayRowHeight || point.x() < 0 || point.x() >= width())
+        return -1;
     const int row = (point.y() - kWeekdayRowHeight) / rowHeight();
-    if (row >= 6) return -1;
+    if (row >= 6)
+        return -1;
     const int column = std::clamp(point.x() * 7 / std::max(1, width()), 0, 6);
     return row * 7 + column;
 }
@@ -160,7 +167,8 @@ int MonthGrid::linesPerCell() const {
 
 int MonthGrid::indexOf(const QDate& date) const {
     for (int i = 0; i < 42; ++i)
-        if (m_days[i].date == date) return i;
+        if (m_days[i].date == date)
+            return i;
     return -1;
 }
 
@@ -185,7 +193,7 @@ void MonthGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const Theme& theme = screenTheme();
+    const Theme& theme = activeTheme();
     const ColorScheme& scheme = theme.scheme;
 
     // Day-of-week row: narrow names, Sunday red, Saturday blue.
@@ -196,21 +204,25 @@ void MonthGrid::paintEvent(QPaintEvent* event) {
         const int weekday = column == 0 ? 7 : column;  // Qt: Monday 1 … Sunday 7
         const QRect rect(column * width() / 7, 0, (column + 1) * width() / 7 - column * width() / 7,
                          kWeekdayRowHeight);
-        if (!event->rect().intersects(rect)) continue;
-        painter.setPen(column == 0 ? MaterialColors::redAccent
-                                   : column == 6 ? MaterialColors::blueAccent : scheme.onSurface);
+        if (!event->rect().intersects(rect))
+            continue;
+        painter.setPen(column == 0   ? MaterialColors::redAccent
+                       : column == 6 ? MaterialColors::blueAccent
+                                     : scheme.onSurface);
         painter.drawText(rect, Qt::AlignCenter, locale.dayName(weekday, QLocale::NarrowFormat));
     }
     for (int i = 0; i < 42; ++i) {
         const QRect rect = cellRect(i);
-        if (event->rect().intersects(rect)) paintCell(painter, i, rect);
+        if (event->rect().intersects(rect))
+            paintCell(painter, i, rect);
     }
 }
 
 void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     const Day& day = m_days[index];
-    if (!day.date.isValid()) return;
-    const Theme& theme = screenTheme();
+    if (!day.date.isValid())
+        return;
+    const Theme& theme = activeTheme();
     const ColorScheme& scheme = theme.scheme;
     const bool dark = theme.isDark();
     const bool sunday = day.date.dayOfWeek() == 7;
@@ -221,21 +233,23 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
 
     painter.save();
     painter.setClipRect(rect);
-    if (!day.inMonth) painter.setOpacity(0.4);
+    if (!day.inMonth)
+        painter.setOpacity(0.4);
 
     QColor background;
     if (!day.inMonth)
-        background = dark ? faded(MaterialColors::blueGrey, 0.10) : faded(QColor(0xE4, 0xE9, 0xF4), 0.30);
+        background =
+            dark ? withOpacity(MaterialColors::blueGrey, 0.10) : withOpacity(QColor(0xE4, 0xE9, 0xF4), 0.30);
     else if (selected)
         background = theme.extraColors.selectedDayFill.isValid() ? theme.extraColors.selectedDayFill
-                                                                 : faded(scheme.primaryContainer, 0.70);
+                                                                 : withOpacity(scheme.primaryContainer, 0.70);
     else if (today)
         background = theme.extraColors.todayFill.isValid() ? theme.extraColors.todayFill
-                                                           : faded(scheme.primary, 0.12);
+                                                           : withOpacity(scheme.primary, 0.12);
     else if (holiday || sunday)
-        background = faded(MaterialColors::redAccent, 0.08);
+        background = withOpacity(MaterialColors::redAccent, 0.08);
     else if (saturday)
-        background = faded(MaterialColors::blueAccent, 0.08);
+        background = withOpacity(MaterialColors::blueAccent, 0.08);
 
     // The selected day scales and fades in each time the grid is built.
     const bool appearing = selected && day.inMonth && m_appear.state() == QAbstractAnimation::Running;
@@ -249,7 +263,8 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         painter.scale(scale, scale);
         painter.translate(-centre);
     }
-    if (background.isValid()) painter.fillRect(rect, background);
+    if (background.isValid())
+        painter.fillRect(rect, background);
     painter.setPen(QPen(scheme.outline, 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect).adjusted(0.25, 0.25, -0.25, -0.25));
@@ -285,7 +300,8 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     }
 
     const int lines = CalendarDayContent::linesFor(inner.height());
-    const CalendarDayContent::Lines content = CalendarDayContent::budget(lines, day.holidayName, day.events, day.memos);
+    const CalendarDayContent::Lines content =
+        CalendarDayContent::budget(lines, day.holidayName, day.events, day.memos);
     double y = inner.top() + kTopRowHeight + 4;
     const QRectF textArea(inner.left() + 2, 0, inner.width() - 2, 0);
     if (content.holiday) {
@@ -303,22 +319,24 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         painter.setFont(eventFont);
         for (const RecurringEvent& event : content.events) {
             painter.setPen(CalendarDayContent::_recurringTextColorFor(event));
-            painter.drawText(QPointF(textArea.left(), y + metrics.ascent()),
-                             metrics.elidedText(QString::fromStdString(event.title), Qt::ElideRight, textArea.width()));
+            painter.drawText(
+                QPointF(textArea.left(), y + metrics.ascent()),
+                metrics.elidedText(QString::fromStdString(event.title), Qt::ElideRight, textArea.width()));
             y += kLineHeight;
         }
     }
     const QFont memoFont = sizedFont(font(), 11.5);
     for (const CalendarMemo& memo : content.memos) {
-        if (y >= inner.bottom()) break;
+        if (y >= inner.bottom())
+            break;
         const QFontMetricsF metrics(memoFont);
         painter.setPen(Qt::NoPen);
         painter.setBrush(memoColor(QString::fromStdString(memo.color)));
         painter.drawEllipse(QRectF(textArea.left(), y + (metrics.height() - 8) / 2, 8, 8));
         painter.setBrush(Qt::NoBrush);
         const QRectF area(textArea.left() + 12, y, textArea.width() - 12, inner.bottom() - y);
-        const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont, scheme.onSurface,
-                                        m_wrap ? 4 : 2, m_wrap);
+        const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont,
+                                        scheme.onSurface, m_wrap ? 4 : 2, m_wrap);
         y += std::max<double>(kLineHeight, used + 1);
     }
     painter.restore();
@@ -327,10 +345,12 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
 void MonthGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     emit pointerDown(position);
-    if (event->button() == Qt::LeftButton) m_pressAt = position;
+    if (event->button() == Qt::LeftButton)
+        m_pressAt = position;
     if (event->button() == Qt::RightButton) {
         const int index = cellAt(position);
-        if (index >= 0 && m_days[index].inMonth) emit dayRightClicked(m_days[index].date);
+        if (index >= 0 && m_days[index].inMonth)
+            emit dayRightClicked(m_days[index].date);
     }
     event->accept();
 }
@@ -341,7 +361,8 @@ void MonthGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_pressAt) return;
+    if (event->button() != Qt::LeftButton || !m_pressAt)
+        return;
     const QPoint from = *m_pressAt;
     m_pressAt.reset();
     const QPoint to = event->position().toPoint();
@@ -351,7 +372,8 @@ void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const int index = cellAt(from);
-    if (index >= 0 && index == cellAt(to) && m_days[index].inMonth) emit dayClicked(m_days[index].date);
+    if (index >= 0 && index == cellAt(to) && m_days[index].inMonth)
+        emit dayClicked(m_days[index].date);
     event->accept();
 }
 
@@ -372,7 +394,8 @@ void MonthGrid::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    if ((m_wheelX > 0) != (delta.x() > 0)) m_wheelX = 0;
+    if ((m_wheelX > 0) != (delta.x() > 0))
+        m_wheelX = 0;
     m_wheelX += delta.x();
     if (std::abs(m_wheelX) >= 2 * kSwipeDistance) {
         emit swiped(m_wheelX < 0 ? 1 : -1);

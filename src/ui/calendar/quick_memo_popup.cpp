@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/calendar/calendar_theme.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/memo/submit_text_edit.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -28,7 +30,7 @@ QPoint QuickMemoPopup::placement(const QSize& window, const std::optional<QPoint
 QuickMemoPopup::QuickMemoPopup(const QDate& day, QWidget* window) : QFrame(window), m_day(day) {
     setObjectName(QStringLiteral("quickMemoPopup"));
     setFixedWidth(kWidth);
-    const bool dark = screenTheme().isDark();
+    const bool dark = activeTheme().isDark();
     setStyleSheet(QStringLiteral("QFrame#quickMemoPopup { background: %1; border-radius: 12px; }")
                       .arg(dark ? MaterialColors::darkDialog.name() : QStringLiteral("#FFFFFF")));
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -40,7 +42,8 @@ QuickMemoPopup::QuickMemoPopup(const QDate& day, QWidget* window) : QFrame(windo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 10, 12);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("%1.%2.%3").arg(day.year()).arg(day.month()).arg(day.day()), this);
+    auto* title =
+        new QLabel(QStringLiteral("%1.%2.%3").arg(day.year()).arg(day.month()).arg(day.day()), this);
     title->setObjectName(QStringLiteral("quickMemoDay"));
     QFont bold = title->font();
     bold.setBold(true);
@@ -48,7 +51,7 @@ QuickMemoPopup::QuickMemoPopup(const QDate& day, QWidget* window) : QFrame(windo
     header->addWidget(title, 1);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("quickMemoClose"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(PaintedIcon::icon(IconKind::Close, activeTheme().scheme.onSurfaceVariant, 18));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &QuickMemoPopup::dismissed);
     header->addWidget(close);
@@ -89,7 +92,8 @@ QuickMemoPopup::~QuickMemoPopup() {
 
 void QuickMemoPopup::submit() {
     const QString text = m_field->toPlainText().trimmed();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     emit submitted(m_day, text);
 }
 

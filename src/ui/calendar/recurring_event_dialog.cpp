@@ -17,29 +17,35 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "planner/recurring_service.h"
-#include "ui/calendar/calendar_theme.h"
-#include "ui/calendar/confirm_dialog.h"
-#include "ui/calendar/screen_message.h"
+#include "ui/calendar/calendar_colors.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/floating_message.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
 namespace {
 
-const QStringList kCodes = {QStringLiteral("MO"), QStringLiteral("TU"), QStringLiteral("WE"), QStringLiteral("TH"),
-                            QStringLiteral("FR"), QStringLiteral("SA"), QStringLiteral("SU")};
-const QStringList kKoreanDays = {QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"), QStringLiteral("목"),
-                                 QStringLiteral("금"), QStringLiteral("토"), QStringLiteral("일")};
+const QStringList kCodes = {QStringLiteral("MO"), QStringLiteral("TU"), QStringLiteral("WE"),
+                            QStringLiteral("TH"), QStringLiteral("FR"), QStringLiteral("SA"),
+                            QStringLiteral("SU")};
+const QStringList kKoreanDays = {QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"),
+                                 QStringLiteral("목"), QStringLiteral("금"), QStringLiteral("토"),
+                                 QStringLiteral("일")};
 
 QStringList firstMatch(const QString& text, const QString& pattern) {
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
-    if (!match.hasMatch()) return {};
+    if (!match.hasMatch())
+        return {};
     return match.captured(1).split(QLatin1Char(','));
 }
 
 QString chipStyle() {
-    const ColorScheme& scheme = screenTheme().scheme;
-    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
-                          "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
+    const ColorScheme& scheme = activeTheme().scheme;
+    return QStringLiteral(
+               "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
+               "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
         .arg(scheme.outline.name(), scheme.secondaryContainer.name(), scheme.onSecondaryContainer.name());
 }
 
@@ -50,7 +56,8 @@ QString RecurringEventDialog::_formatRecurringEventTitle(const RecurringEvent& e
     const QString title = QString::fromStdString(event.title) + QLatin1Char(' ');
     if (rule.contains(QStringLiteral("FREQ=WEEKLY"))) {
         const QStringList codes = firstMatch(rule, QStringLiteral("BYDAY=([A-Z,]+)"));
-        if (codes.isEmpty()) return title + QStringLiteral("(매주)");
+        if (codes.isEmpty())
+            return title + QStringLiteral("(매주)");
         QStringList days;
         for (const QString& code : codes) {
             const qsizetype at = kCodes.indexOf(code);
@@ -60,7 +67,8 @@ QString RecurringEventDialog::_formatRecurringEventTitle(const RecurringEvent& e
     }
     if (rule.contains(QStringLiteral("FREQ=MONTHLY"))) {
         const QStringList numbers = firstMatch(rule, QStringLiteral("BYMONTHDAY=([\\d,]+)"));
-        if (numbers.isEmpty()) return title + QStringLiteral("(매월)");
+        if (numbers.isEmpty())
+            return title + QStringLiteral("(매월)");
         QStringList days;
         for (const QString& number : numbers)
             days << number + QStringLiteral("일");
@@ -77,17 +85,20 @@ QString RecurringEventDialog::_formatRecurringEventTitle(const RecurringEvent& e
 
 QDate RecurringEventDialog::_getNextDateFromSelectedDays(const QString& code, const QDate& today) {
     const qsizetype p = kCodes.indexOf(code);
-    if (p < 0) return today;
+    if (p < 0)
+        return today;
     const int w = today.dayOfWeek();
     qsizetype add = p - w + 1;
-    if (add < 0) add = p - w + 8;
+    if (add < 0)
+        add = p - w + 8;
     return today.addDays(add);
 }
 
 QStringList RecurringEventDialog::sortedWeekdays(const QStringList& selection) {
     QStringList sorted = selection;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const QString& a, const QString& b) { return kCodes.indexOf(a) < kCodes.indexOf(b); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return kCodes.indexOf(a) < kCodes.indexOf(b);
+    });
     return sorted;
 }
 
@@ -105,7 +116,7 @@ RecurringEventDialog::RecurringEventDialog(RecurringService& service, const Cloc
             m_cycle = QStringLiteral("YEARLY");
         else
             m_cycle = m_editing->cycleType == RecurringCycleType::yearly ? QStringLiteral("YEARLY")
-                                                                          : QStringLiteral("WEEKLY");
+                                                                         : QStringLiteral("WEEKLY");
         if (m_cycle == QLatin1String("WEEKLY"))
             m_selection = firstMatch(rule.toUpper(), QStringLiteral("BYDAY=([A-Z,]+)"));
         else if (m_cycle == QLatin1String("MONTHLY"))
@@ -140,23 +151,26 @@ void RecurringEventDialog::_build() {
     layout->addWidget(title);
 
     if (m_editing) {
-        auto* banner = new QLabel(QStringLiteral("✎ <b>수정 모드</b>  저장을 누르면 해당 일정이 변경됩니다."), content);
+        auto* banner =
+            new QLabel(QStringLiteral("✎ <b>수정 모드</b>  저장을 누르면 해당 일정이 변경됩니다."), content);
         banner->setObjectName(QStringLiteral("editBanner"));
         banner->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
-                                  .arg(screenTheme().scheme.secondaryContainer.name(),
-                                       screenTheme().scheme.onSecondaryContainer.name()));
+                                  .arg(activeTheme().scheme.secondaryContainer.name(),
+                                       activeTheme().scheme.onSecondaryContainer.name()));
         layout->addWidget(banner);
     }
 
     layout->addWidget(new QLabel(QStringLiteral("일정 이름"), content));
     m_name = new QLineEdit(content);
     m_name->setObjectName(QStringLiteral("recurringName"));
-    if (m_editing) m_name->setText(QString::fromStdString(m_editing->title));
+    if (m_editing)
+        m_name->setText(QString::fromStdString(m_editing->title));
     layout->addWidget(m_name);
 
     auto* cycles = new QHBoxLayout;
     m_cycleGroup = new QButtonGroup(this);
-    const QStringList cycleIds = {QStringLiteral("WEEKLY"), QStringLiteral("MONTHLY"), QStringLiteral("YEARLY")};
+    const QStringList cycleIds = {QStringLiteral("WEEKLY"), QStringLiteral("MONTHLY"),
+                                  QStringLiteral("YEARLY")};
     const QStringList cycleNames = {QStringLiteral("주간"), QStringLiteral("월간"), QStringLiteral("연간")};
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(cycleNames[i], content);
@@ -283,8 +297,9 @@ void RecurringEventDialog::_build() {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* save = new QPushButton(m_editing ? QStringLiteral("✎ 수정 저장") : QStringLiteral("＋ 추가"), this);
     save->setObjectName(QStringLiteral("recurringSave"));
-    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 8px 18px; }")
-                            .arg(screenTheme().scheme.primary.name(), screenTheme().scheme.onPrimary.name()));
+    save->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 8px 18px; }")
+            .arg(activeTheme().scheme.primary.name(), activeTheme().scheme.onPrimary.name()));
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -332,7 +347,8 @@ void RecurringEventDialog::_refreshSelectors() {
 }
 
 void RecurringEventDialog::_rebuildList() {
-    if (m_list == nullptr) return;
+    if (m_list == nullptr)
+        return;
     while (QLayoutItem* item = m_list->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -361,16 +377,15 @@ void RecurringEventDialog::_rebuildList() {
         summary->setObjectName(QStringLiteral("recurringSummary"));
         row->addWidget(summary, 1);
         auto* edit = new QToolButton(rows);
-        edit->setText(QStringLiteral("✎"));
-        edit->setStyleSheet(QStringLiteral("color: #1E88E5;"));
+        edit->setIcon(PaintedIcon::icon(IconKind::Edit, QColor(0x1E, 0x88, 0xE5)));
         edit->setAutoRaise(true);
         connect(edit, &QToolButton::clicked, this, [this, event] {
             m_editNext = event;
             reject();
         });
         auto* remove = new QToolButton(rows);
-        remove->setText(QStringLiteral("🗑"));
-        remove->setStyleSheet(QStringLiteral("color: %1;").arg(MaterialColors::red.name()));
+        remove->setObjectName(QStringLiteral("recurringDelete"));
+        remove->setIcon(PaintedIcon::icon(IconKind::Delete, MaterialColors::red));
         remove->setAutoRaise(true);
         connect(remove, &QToolButton::clicked, this, [this, event] { _delete(event); });
         row->addWidget(edit);
@@ -384,10 +399,12 @@ void RecurringEventDialog::_rebuildList() {
 
 void RecurringEventDialog::_delete(const RecurringEvent& event) {
     const QString title = QString::fromStdString(event.title);
-    ConfirmRequest request{QStringLiteral("일정 삭제"),
-                           QStringLiteral("‘%1’ 일정을 삭제하시겠습니까?\n이 작업은 되돌릴 수 없습니다.").arg(title),
-                           QStringLiteral("취소"), QStringLiteral("삭제")};
-    if (!askConfirmation(this, request)) return;
+    ConfirmRequest request{
+        QStringLiteral("일정 삭제"),
+        QStringLiteral("‘%1’ 일정을 삭제하시겠습니까?\n이 작업은 되돌릴 수 없습니다.").arg(title),
+        QStringLiteral("취소"), QStringLiteral("삭제")};
+    if (!m_confirm(this, request))
+        return;
     try {
         m_service.removeEventByEvent(event);
     } catch (const std::exception& e) {
@@ -401,7 +418,8 @@ void RecurringEventDialog::_delete(const RecurringEvent& event) {
 
 void RecurringEventDialog::_showMessage(const QString& text, bool error) {
     m_message->setText(text);
-    m_message->setStyleSheet(error ? QStringLiteral("color: %1;").arg(MaterialColors::red.name()) : QString());
+    m_message->setStyleSheet(error ? QStringLiteral("color: %1;").arg(MaterialColors::red.name())
+                                   : QString());
     m_message->show();
 }
 
@@ -435,7 +453,8 @@ bool RecurringEventDialog::save() {
         const QStringList sorted = sortedWeekdays(m_selection);
         std::vector<int> days;
         for (const QString& code : sorted)
-            if (const qsizetype at = kCodes.indexOf(code); at >= 0) days.push_back(static_cast<int>(at) + 1);
+            if (const qsizetype at = kCodes.indexOf(code); at >= 0)
+                days.push_back(static_cast<int>(at) + 1);
         info.days = days;
         const QDate today(now.year(), now.month(), now.day());
         const QDate next = _getNextDateFromSelectedDays(sorted.value(0), today);
@@ -446,22 +465,26 @@ bool RecurringEventDialog::save() {
         std::vector<int> days;
         for (const QString& text : m_selection) {
             const int number = text.toInt();
-            if (number > 0) days.push_back(number);
+            if (number > 0)
+                days.push_back(number);
         }
         info.monthDays = days;
     }
-    info.color = static_cast<std::int64_t>(screenTheme().scheme.secondary.rgba());
-    if (m_editing) info.id = m_editing->id;
+    info.color = static_cast<std::int64_t>(activeTheme().scheme.secondary.rgba());
+    if (m_editing)
+        info.id = m_editing->id;
     info.title = title.toStdString();
     QWidget* anchor = parentWidget() ? parentWidget() : this;
     try {
         m_service.addEventWithInfo(info);
         emit changed();
-        showFloatingMessage(anchor, QStringLiteral("‘%1’ 일정이 %2되었습니다.")
-                                          .arg(title, m_editing ? QStringLiteral("수정") : QStringLiteral("추가")));
+        FloatingMessage::of(anchor)->showMessage(
+            QStringLiteral("‘%1’ 일정이 %2되었습니다.")
+                .arg(title, m_editing ? QStringLiteral("수정") : QStringLiteral("추가")));
     } catch (const std::exception& e) {
         logLine(std::string("❌ 반복 일정 추가 오류: ") + e.what());
-        showFloatingMessage(anchor, QStringLiteral("❌ 오류: ") + QString::fromUtf8(e.what()), true);
+        FloatingMessage::of(anchor)->showMessage(QStringLiteral("❌ 오류: ") + QString::fromUtf8(e.what()),
+                                                 FloatingMessage::kDurationMs, true);
     }
     accept();
     return true;

@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "core/records/recurring_event.h"
+#include "ui/widgets/confirm_dialog.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -53,6 +55,9 @@ public:
     // Weekday order of the selection; texts that are no code first.
     static QStringList sortedWeekdays(const QStringList& selection);
 
+    // Asks before a deletion (the confirmation dialog unless replaced).
+    void setConfirmer(Confirmer confirmer) { m_confirm = std::move(confirmer); }
+
 signals:
     void changed();
 
@@ -64,6 +69,9 @@ private:
     void _delete(const RecurringEvent& event);
 
     RecurringService& m_service;
+    Confirmer m_confirm = [](QWidget* parent, const ConfirmRequest& request) {
+        return askToConfirm(parent, request);
+    };
     const Clock& m_clock;
     std::optional<RecurringEvent> m_editing;
     std::optional<RecurringEvent> m_editNext;

@@ -98,7 +98,8 @@ MemoPad::MemoPad(PlannerEnvironment environment, QWidget* parent)
     _retranslate();
     _loadMemo();
     m_subscription = m_env.notices().stream([this](const std::string& topic) {
-        if (topic == "storage" && !m_editor->hasFocus()) _loadMemo();
+        if (topic == "storage" && !m_editor->hasFocus())
+            _loadMemo();
     });
 }
 
@@ -108,7 +109,8 @@ MemoPad::~MemoPad() {
 }
 
 void MemoPad::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) _retranslate();
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
     QWidget::changeEvent(event);
 }
 
@@ -134,7 +136,8 @@ void MemoPad::_loadMemo() {
 }
 
 void MemoPad::_onChanged() {
-    if (m_loading) return;
+    if (m_loading)
+        return;
     _scheduleSave();
 }
 
@@ -152,7 +155,8 @@ void MemoPad::_onSaveTimer() {
     m_saveTimer.stop();
     try {
         const QString text = MemoPadCodec::encodeDocument(*m_editor->document());
-        if (text == m_lastSavedText) return;
+        if (text == m_lastSavedText)
+            return;
         m_lastSavedText = text;
         m_storage.saveMemo(text.toStdString(), m_env.time().now().toUtc());
     } catch (const std::exception& e) {
@@ -178,9 +182,10 @@ void MemoPad::_toggleStyle(const QString& attribute) {
 
 const QList<QColor>& MemoPad::swatchColors() {
     static const QList<QColor> colours = {
-        QColor(0xFF, 0x52, 0x52), QColor(0xFF, 0xAB, 0x40), QColor(0xFF, 0xC1, 0x07), QColor(0x4C, 0xAF, 0x50),
-        QColor(0x00, 0x96, 0x88), QColor(0x44, 0x8A, 0xFF), QColor(0x3F, 0x51, 0xB5), QColor(0xE0, 0x40, 0xFB),
-        QColor(0xFF, 0x40, 0x81), QColor(0x00, 0x00, 0x00, 0xDD),
+        QColor(0xFF, 0x52, 0x52),       QColor(0xFF, 0xAB, 0x40), QColor(0xFF, 0xC1, 0x07),
+        QColor(0x4C, 0xAF, 0x50),       QColor(0x00, 0x96, 0x88), QColor(0x44, 0x8A, 0xFF),
+        QColor(0x3F, 0x51, 0xB5),       QColor(0xE0, 0x40, 0xFB), QColor(0xFF, 0x40, 0x81),
+        QColor(0x00, 0x00, 0x00, 0xDD),
     };
     return colours;
 }
@@ -226,7 +231,8 @@ void MemoPad::_pickColorAndApply() {
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    if (dialog.exec() == QDialog::Accepted && picked.isValid()) _applyColor(picked);
+    if (dialog.exec() == QDialog::Accepted && picked.isValid())
+        _applyColor(picked);
 }
 
 }  // namespace lumaplan

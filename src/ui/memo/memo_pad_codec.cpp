@@ -17,20 +17,26 @@ constexpr int kExtraProperty = QTextFormat::UserProperty + 12;
 
 QTextCharFormat charFormatOf(const MemoInlineStyle& style) {
     QTextCharFormat format;
-    if (style.bold) format.setFontWeight(QFont::Bold);
-    if (style.italic) format.setFontItalic(true);
-    if (style.underline) format.setFontUnderline(true);
-    if (style.strike) format.setFontStrikeOut(true);
+    if (style.bold)
+        format.setFontWeight(QFont::Bold);
+    if (style.italic)
+        format.setFontItalic(true);
+    if (style.underline)
+        format.setFontUnderline(true);
+    if (style.strike)
+        format.setFontStrikeOut(true);
     if (style.color) {
         format.setForeground(QColor(QString::fromStdString(*style.color)));
         format.setProperty(kColorTextProperty, QString::fromStdString(*style.color));
     }
-    if (!style.extra.empty()) format.setProperty(kExtraProperty, QString::fromStdString(style.extra.dump()));
+    if (!style.extra.empty())
+        format.setProperty(kExtraProperty, QString::fromStdString(style.extra.dump()));
     return format;
 }
 
 Json extraOf(const QTextFormat& format) {
-    if (!format.hasProperty(kExtraProperty)) return Json::object();
+    if (!format.hasProperty(kExtraProperty))
+        return Json::object();
     Json extra = Json::parse(format.stringProperty(kExtraProperty).toStdString(), nullptr, false);
     return extra.is_object() ? extra : Json::object();
 }
@@ -59,7 +65,8 @@ std::vector<MemoTextRun> MemoPadCodec::runsOf(const QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid()) continue;
+            if (!fragment.isValid())
+                continue;
             // Soft line breaks inside a block are written as line breaks.
             QString text = fragment.text();
             text.replace(QChar::LineSeparator, QLatin1Char('\n'));
@@ -89,8 +96,10 @@ void MemoPadCodec::setRuns(const std::vector<MemoTextRun>& input, QTextDocument&
         while (start <= text.size()) {
             const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
             const qsizetype end = nl < 0 ? text.size() : nl;
-            if (end > start) cursor.insertText(text.mid(start, end - start), format);
-            if (nl < 0) break;
+            if (end > start)
+                cursor.insertText(text.mid(start, end - start), format);
+            if (nl < 0)
+                break;
             if (!run.style.extra.empty()) {
                 QTextBlockFormat line = cursor.blockFormat();
                 line.setProperty(kExtraProperty, QString::fromStdString(run.style.extra.dump()));
@@ -98,7 +107,8 @@ void MemoPadCodec::setRuns(const std::vector<MemoTextRun>& input, QTextDocument&
             }
             // The document's own end is its last line break.
             const bool last = i + 1 == runs.size() && nl + 1 == text.size();
-            if (!last) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            if (!last)
+                cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
             start = nl + 1;
         }
     }
@@ -119,7 +129,8 @@ void MemoPadCodec::decodeToDocument(const QString& text, QTextDocument& document
     }
     // Plain text: the document ends in the text's own final line break, or in an added one.
     QString plain = text;
-    if (plain.endsWith(QLatin1Char('\n'))) plain.chop(1);
+    if (plain.endsWith(QLatin1Char('\n')))
+        plain.chop(1);
     document.clear();
     QTextCursor cursor(&document);
     cursor.insertText(plain, QTextCharFormat());

@@ -14,8 +14,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/calendar/calendar_theme.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/memo/submit_text_edit.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -29,7 +31,7 @@ QString sheetDateText(const QDate& date) {
 namespace {
 
 QString swatchStyle(const QString& colour, bool selected, bool glow) {
-    const Theme& theme = screenTheme();
+    const Theme& theme = activeTheme();
     const QString border = selected ? theme.scheme.primary.name() : QStringLiteral("transparent");
     return QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: %4px; }")
         .arg(memoColor(colour).name(), QString::number(selected ? (glow ? 3 : 2) : 0), border,
@@ -66,7 +68,9 @@ public:
         m_dot = new QLabel(this);
         m_dot->setFixedSize(10, 10);
         row->addWidget(m_dot, 0, Qt::AlignTop);
-        m_range = new QLabel(QStringLiteral("🕒"), this);
+        m_range = new QLabel(this);
+        m_range->setPixmap(
+            PaintedIcon::icon(IconKind::Clock, activeTheme().scheme.onSurfaceVariant, 14).pixmap(14, 14));
         row->addWidget(m_range, 0, Qt::AlignTop);
         m_text = new QPlainTextEdit(this);
         m_text->setObjectName(QStringLiteral("memoText"));
@@ -77,7 +81,7 @@ public:
         row->addWidget(m_text, 1);
         m_delete = new QToolButton(this);
         m_delete->setObjectName(QStringLiteral("memoDelete"));
-        m_delete->setText(QStringLiteral("🗑"));
+        m_delete->setIcon(PaintedIcon::icon(IconKind::Delete, activeTheme().scheme.onSurfaceVariant, 18));
         m_delete->setAutoRaise(true);
         m_delete->setToolTip(QStringLiteral("삭제"));
         row->addWidget(m_delete, 0, Qt::AlignTop);
@@ -99,7 +103,8 @@ public:
 
         connect(m_text, &QPlainTextEdit::textChanged, this, [this, sheet] {
             fitText();
-            if (m_setting) return;
+            if (m_setting)
+                return;
             CalendarMemo changed = m_memo;
             changed.text = m_text->toPlainText().toStdString();
             m_memo.text = changed.text;
@@ -125,9 +130,8 @@ public:
         m_range->setVisible(isRangeMemo(memo));
         for (QPushButton* swatch : m_swatches) {
             const QString value = swatch->property("memoColor").toString();
-            swatch->setStyleSheet(swatchStyle(value, value.compare(QString::fromStdString(memo.color),
-                                                                    Qt::CaseInsensitive) == 0,
-                                              false));
+            swatch->setStyleSheet(swatchStyle(
+                value, value.compare(QString::fromStdString(memo.color), Qt::CaseInsensitive) == 0, false));
         }
         fitText();
     }
@@ -169,7 +173,8 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     layout->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    auto* icon = new QLabel(QStringLiteral("📝"), this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(PaintedIcon::icon(IconKind::Notes, activeTheme().scheme.primary, 22).pixmap(22, 22));
     QFont iconFont = icon->font();
     iconFont.setPixelSize(22);
     icon->setFont(iconFont);
@@ -188,7 +193,7 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     header->addLayout(titles, 1);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("sheetClose"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(PaintedIcon::icon(IconKind::Close, activeTheme().scheme.onSurfaceVariant, 20));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("닫기"));
     connect(close, &QToolButton::clicked, this, &MemoSideSheet::closeRequested);
@@ -202,7 +207,9 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
-    m_empty = new QLabel(QStringLiteral("이 날짜에는 아직 메모가 없어요.\n아래 입력창에서 첫 메모를 추가해보세요."), m_listHost);
+    m_empty =
+        new QLabel(QStringLiteral("이 날짜에는 아직 메모가 없어요.\n아래 입력창에서 첫 메모를 추가해보세요."),
+                   m_listHost);
     m_empty->setObjectName(QStringLiteral("sheetEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
@@ -230,7 +237,8 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     endRow->addWidget(pick);
     layout->addWidget(m_rangeRow);
     connect(m_rangeSwitch, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) m_rangeEnd = m_date;
+        if (!on)
+            m_rangeEnd = m_date;
         _refreshFooter();
     });
 
@@ -303,12 +311,14 @@ void MemoSideSheet::pickEndDate() {
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted) setRangeEnd(calendar->selectedDate());
+    if (dialog.exec() == QDialog::Accepted)
+        setRangeEnd(calendar->selectedDate());
 }
 
 void MemoSideSheet::_submitNewMemo() {
     const QString text = m_field->toPlainText().trimmed();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     if (m_rangeSwitch->isChecked())
         emit addRangeRequested(m_date, m_rangeEnd, text, m_selectedColor);
     else

@@ -20,7 +20,8 @@ SubmitTextEdit::SubmitTextEdit(int minLines, int maxLines, QWidget* parent)
 
 int SubmitTextEdit::heightForLines(int lines) const {
     const QMargins margins = contentsMargins();
-    return static_cast<int>(std::ceil(lines * fontMetrics().lineSpacing() + 2 * document()->documentMargin())) +
+    return static_cast<int>(
+               std::ceil(lines * fontMetrics().lineSpacing() + 2 * document()->documentMargin())) +
            margins.top() + margins.bottom() + 2;
 }
 

@@ -3,8 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/calendar/calendar_theme.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -14,7 +15,8 @@ QuestRow::QuestRow(const WeeklyQuest& quest, const WeeklyQuestProgress& progress
     setObjectName(QStringLiteral("questRow"));
     setFixedHeight(height);
     setToolTip(QString::fromStdString(quest.title));
-    if (m_tappable && m_mark == Mark::Open) setCursor(Qt::PointingHandCursor);
+    if (m_tappable && m_mark == Mark::Open)
+        setCursor(Qt::PointingHandCursor);
 }
 
 QRectF QuestRow::markRect() const {
@@ -25,7 +27,7 @@ QRectF QuestRow::markRect() const {
 void QuestRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme& scheme = screenTheme().scheme;
+    const ColorScheme& scheme = activeTheme().scheme;
     const QRectF mark = markRect();
     const double textWidth = mark.left() - 24;
 
@@ -36,16 +38,19 @@ void QuestRow::paintEvent(QPaintEvent*) {
     painter.setFont(title);
     painter.setPen(scheme.onSurface);
     const QFontMetricsF titleMetrics(title);
-    painter.drawText(QPointF(12, height() / 2.0 - 4),
-                     titleMetrics.elidedText(QString::fromStdString(m_quest.title), Qt::ElideRight, textWidth));
+    painter.drawText(
+        QPointF(12, height() / 2.0 - 4),
+        titleMetrics.elidedText(QString::fromStdString(m_quest.title), Qt::ElideRight, textWidth));
     QFont small = font();
     small.setPixelSize(12);
     painter.setFont(small);
     painter.setPen(scheme.onSurfaceVariant);
-    painter.drawText(QPointF(12, height() / 2.0 + 14),
-                     QFontMetricsF(small).elidedText(QuestTexts::progressLine(m_progress), Qt::ElideRight, textWidth));
+    painter.drawText(
+        QPointF(12, height() / 2.0 + 14),
+        QFontMetricsF(small).elidedText(QuestTexts::progressLine(m_progress), Qt::ElideRight, textWidth));
 
-    if (!m_tappable && m_mark == Mark::Open) painter.setOpacity(0.35);
+    if (!m_tappable && m_mark == Mark::Open)
+        painter.setOpacity(0.35);
     switch (m_mark) {
         case Mark::Complete:
             painter.setPen(Qt::NoPen);

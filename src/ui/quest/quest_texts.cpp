@@ -10,16 +10,20 @@ QString QuestTexts::progressLine(const WeeklyQuestProgress& progress) {
 }
 
 QString QuestTexts::markDoneMessage(const TodoQuestProvider::MarkDoneResult& result) {
-    if (result.gainedXp < 1) return tr("Already done.");
-    if (result.completed) return tr("Completed! EXP +%1").arg(result.gainedXp);
+    if (result.gainedXp < 1)
+        return tr("Already done.");
+    if (result.completed)
+        return tr("Completed! EXP +%1").arg(result.gainedXp);
     return tr("Done! EXP +%1").arg(result.gainedXp);
 }
 
 QString QuestTexts::accountLine(const std::optional<AuthUser>& user) {
-    if (!user) return tr("Not signed in");
-    if (user->isAnonymous) return tr("Guest (not linked)");
-    const QString text = QString::fromStdString(user->email && !user->email->empty() ? *user->email
-                                                : user->displayName.value_or(std::string()));
+    if (!user)
+        return tr("Not signed in");
+    if (user->isAnonymous)
+        return tr("Guest (not linked)");
+    const QString text = QString::fromStdString(
+        user->email && !user->email->empty() ? *user->email : user->displayName.value_or(std::string()));
     return text.trimmed().isEmpty() ? tr("Signed in") : text;
 }
 

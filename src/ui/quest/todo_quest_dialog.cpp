@@ -22,11 +22,13 @@
 #include "core/clock.h"
 #include "core/quests/todo_quest_engine.h"
 #include "state/todo_quest_provider.h"
-#include "ui/calendar/calendar_theme.h"
-#include "ui/calendar/confirm_dialog.h"
-#include "ui/calendar/screen_message.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_row.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/floating_message.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 #ifndef LUMAPLAN_SOURCE_ASSETS_DIR
 #define LUMAPLAN_SOURCE_ASSETS_DIR ""
@@ -44,9 +46,11 @@ QString assetFile(const QString& relative) {
     const QString inAssets = relative.startsWith(QStringLiteral("assets/")) ? relative.mid(7) : relative;
     for (const QString& base : {app + QStringLiteral("/assets"), app + QStringLiteral("/../assets"),
                                 QStringLiteral(LUMAPLAN_SOURCE_ASSETS_DIR)}) {
-        if (base.isEmpty()) continue;
+        if (base.isEmpty())
+            continue;
         const QString path = QDir(base).filePath(inAssets);
-        if (QFileInfo::exists(path)) return path;
+        if (QFileInfo::exists(path))
+            return path;
     }
     return {};
 }
@@ -62,8 +66,8 @@ QPixmap rounded(const QPixmap& source, int size, int radius) {
     path.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
     painter.setClipPath(path);
     if (source.isNull()) {
-        painter.fillRect(QRectF(0, 0, size, size), screenTheme().scheme.surfaceContainerHighest);
-        painter.setPen(QPen(screenTheme().scheme.onSurfaceVariant, 2));
+        painter.fillRect(QRectF(0, 0, size, size), activeTheme().scheme.surfaceContainerHighest);
+        painter.setPen(QPen(activeTheme().scheme.onSurfaceVariant, 2));
         const QRectF frame(size * 0.3, size * 0.32, size * 0.4, size * 0.36);
         painter.drawRect(frame);
         painter.drawLine(frame.bottomLeft(), frame.topRight());  // a crossed picture: none to show
@@ -80,7 +84,8 @@ QString label(std::string_view text) {
 }  // namespace
 
 QStringList TodoQuestDialog::tierPictureCandidates(const QString& tierKey) {
-    const QString imageKey = QString::fromStdString(TodoQuestEngine::tierImageKeyForTierKey(tierKey.toStdString()));
+    const QString imageKey =
+        QString::fromStdString(TodoQuestEngine::tierImageKeyForTierKey(tierKey.toStdString()));
     return {QStringLiteral("assets/tiers/") + imageKey + QStringLiteral(".png"),
             QStringLiteral("assets/tiers/") + tierKey + QStringLiteral(".png")};
 }
@@ -88,17 +93,21 @@ QStringList TodoQuestDialog::tierPictureCandidates(const QString& tierKey) {
 QPixmap TodoQuestDialog::tierPicture(const QString& tierKey) {
     for (const QString& candidate : tierPictureCandidates(tierKey)) {
         const QString path = assetFile(candidate);
-        if (path.isEmpty()) continue;
+        if (path.isEmpty())
+            continue;
         QPixmap picture(path);
-        if (!picture.isNull()) return picture;
+        if (!picture.isNull())
+            return picture;
     }
     return {};
 }
 
 double TodoQuestDialog::tierFill(std::int64_t xp) {
     const TierMeta tier = TodoQuestEngine::_tierMetaForXpOnly(xp);
-    if (tier.nextXp > kNoNextTier) return 1.0;
-    return std::clamp(static_cast<double>(xp - tier.startXp) / static_cast<double>(tier.nextXp - tier.startXp), 0.0, 1.0);
+    if (tier.nextXp > kNoNextTier)
+        return 1.0;
+    return std::clamp(
+        static_cast<double>(xp - tier.startXp) / static_cast<double>(tier.nextXp - tier.startXp), 0.0, 1.0);
 }
 
 TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<AuthUser> user, QWidget* parent)
@@ -121,12 +130,12 @@ TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<Auth
     titleRow->addWidget(m_title, 1);
     auto* manage = new QToolButton(this);
     manage->setObjectName(QStringLiteral("questManage"));
-    manage->setText(QStringLiteral("⚙"));
+    manage->setIcon(PaintedIcon::icon(IconKind::Tune, activeTheme().scheme.onSurfaceVariant, 22));
     manage->setAutoRaise(true);
     manage->setToolTip(tr("Manage"));
     connect(manage, &QToolButton::clicked, this, &TodoQuestDialog::openManage);
     auto* help = new QToolButton(this);
-    help->setText(QStringLiteral("?"));
+    help->setIcon(PaintedIcon::icon(IconKind::Help, activeTheme().scheme.onSurfaceVariant, 22));
     help->setAutoRaise(true);
     help->setToolTip(tr("Help"));
     connect(help, &QToolButton::clicked, this, &TodoQuestDialog::openHelp);
@@ -188,7 +197,8 @@ TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<Auth
 }
 
 void TodoQuestDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) _rebuild();
+    if (event->type() == QEvent::LanguageChange)
+        _rebuild();
     QDialog::changeEvent(event);
 }
 
@@ -211,10 +221,12 @@ void TodoQuestDialog::_rebuild() {
     m_tierLabel->setText(label(tier.label));
     m_bar->setValue(static_cast<int>(tierFill(xp) * 1000));
     const bool last = tier.nextXp > kNoNextTier;
-    m_exp->setText(last ? QStringLiteral("EXP %1").arg(xp) : QStringLiteral("EXP %1 / %2").arg(xp).arg(tier.nextXp));
+    m_exp->setText(last ? QStringLiteral("EXP %1").arg(xp)
+                        : QStringLiteral("EXP %1 / %2").arg(xp).arg(tier.nextXp));
     m_next->setText(last ? tr("Max tier") : label(TodoQuestEngine::_tierMetaForXpOnly(tier.nextXp).label));
     m_section->setText(tr("This week"));
-    if (auto* close = findChild<QPushButton*>(QStringLiteral("questClose"))) close->setText(tr("Close"));
+    if (auto* close = findChild<QPushButton*>(QStringLiteral("questClose")))
+        close->setText(tr("Close"));
 
     while (QLayoutItem* item = m_list->takeAt(0)) {
         delete item->widget();
@@ -224,7 +236,8 @@ void TodoQuestDialog::_rebuild() {
     std::vector<WeeklyQuest> quests = m_provider.activeWeeklyQuestsForDate(now);
     std::erase_if(quests, [](const WeeklyQuest& q) { return q.pendingDeletedAtWeekKey.has_value(); });
     if (quests.empty()) {
-        auto* none = new QLabel(tr("No quests added.\nAdd them from the manage button in the top right."), m_listHost);
+        auto* none =
+            new QLabel(tr("No quests added.\nAdd them from the manage button in the top right."), m_listHost);
         none->setAlignment(Qt::AlignCenter);
         m_list->addWidget(none);
     }
@@ -233,16 +246,17 @@ void TodoQuestDialog::_rebuild() {
     for (const WeeklyQuest& quest : quests) {
         const WeeklyQuestProgress progress = m_provider.progressForWeek(quest, weekKey);
         const bool complete = progress.achievedCount >= progress.target;
-        const bool doneToday =
-            std::find(progress.doneDateKeys.begin(), progress.doneDateKeys.end(), today) != progress.doneDateKeys.end();
+        const bool doneToday = std::find(progress.doneDateKeys.begin(), progress.doneDateKeys.end(), today) !=
+                               progress.doneDateKeys.end();
         auto* row = new QuestRow(quest, progress,
-                                 complete ? QuestRow::Mark::Complete
+                                 complete    ? QuestRow::Mark::Complete
                                  : doneToday ? QuestRow::Mark::DoneToday
                                              : QuestRow::Mark::Open,
                                  true, 60, m_listHost);
         connect(row, &QuestRow::tapped, this, [this](const QString& id) {
             const auto result = m_provider.markDoneToday(id.toStdString(), defaultClock().now());
-            if (result && isVisible()) showFloatingMessage(this, QuestTexts::markDoneMessage(*result));
+            if (result && isVisible())
+                FloatingMessage::of(this)->showMessage(QuestTexts::markDoneMessage(*result));
         });
         m_list->addWidget(row);
     }
@@ -257,9 +271,10 @@ void TodoQuestDialog::openManage() {
 void TodoQuestDialog::openHelp() {
     QMessageBox box(this);
     box.setWindowTitle(tr("To-do Quest"));
-    box.setText(tr("- Quests are managed separately from to-dos.\n- You can set weekly goals for each quest.\n"
-                   "- Each completion grants 1 EXP. Reaching the weekly goal grants bonus EXP based on the count.\n"
-                   "- You can only complete today's quests.\n- Deletions run every Sunday at 00:00."));
+    box.setText(
+        tr("- Quests are managed separately from to-dos.\n- You can set weekly goals for each quest.\n"
+           "- Each completion grants 1 EXP. Reaching the weekly goal grants bonus EXP based on the count.\n"
+           "- You can only complete today's quests.\n- Deletions run every Sunday at 00:00."));
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -337,12 +352,13 @@ QStringList WeeklyQuestManageDialog::entrySubtitles() const {
 
 void WeeklyQuestManageDialog::_say(const QString& text) {
     m_lastMessage = text;
-    showFloatingMessage(this, text);
+    FloatingMessage::of(this)->showMessage(text);
 }
 
 void WeeklyQuestManageDialog::_addQuest() {
     const QString title = m_field->text().trimmed();
-    if (title.isEmpty()) return;
+    if (title.isEmpty())
+        return;
     try {
         m_provider.addWeeklyQuest(kLimit, m_target->currentData().toInt(), title.toStdString());
         m_field->clear();
@@ -392,31 +408,36 @@ void WeeklyQuestManageDialog::_rebuild() {
         action->setAutoRaise(true);
         const std::string id = quest.id;
         if (pendingDelete) {
-            action->setText(QStringLiteral("↺"));
+            action->setIcon(PaintedIcon::icon(IconKind::Undo, activeTheme().scheme.primary));
             action->setToolTip(tr("Cancel delete"));
             connect(action, &QToolButton::clicked, this, [this, id] {
                 m_provider.cancelDeleteWeeklyQuest(id);
                 _say(tr("Deletion cancelled."));
             });
         } else {
-            action->setText(QStringLiteral("🗑"));
+            action->setIcon(PaintedIcon::icon(IconKind::Delete, MaterialColors::red));
             action->setToolTip(tr("Schedule delete"));
             const QString questTitle = QString::fromStdString(quest.title);
             connect(action, &QToolButton::clicked, this, [this, id, questTitle] {
-                const QString next = QString::fromStdString(TodoQuestEngine::nextWeekKey(defaultClock().now()));
-                ConfirmRequest request{tr("Delete?"),
-                                       tr("Mark \"%1\" for deletion.\nIt will be deleted on %2 00:00 (Sunday).")
-                                           .arg(questTitle, next),
-                                       tr("Cancel"), tr("Schedule")};
-                if (!askConfirmation(this, request)) return;
+                const QString next =
+                    QString::fromStdString(TodoQuestEngine::nextWeekKey(defaultClock().now()));
+                ConfirmRequest request{
+                    tr("Delete?"),
+                    tr("Mark \"%1\" for deletion.\nIt will be deleted on %2 00:00 (Sunday).")
+                        .arg(questTitle, next),
+                    tr("Cancel"), tr("Schedule")};
+                if (!askToConfirm(this, request))
+                    return;
                 m_provider.deleteWeeklyQuest(id);
                 _say(tr("Deletion scheduled. (applies Sunday)"));
             });
             connect(title, &QPushButton::clicked, this, [this, quest] {
                 bool ok = false;
-                const QString name = QInputDialog::getText(this, tr("Edit quest"), tr("Quest name"), QLineEdit::Normal,
-                                                           QString::fromStdString(quest.title), &ok);
-                if (!ok || name.trimmed().isEmpty()) return;
+                const QString name =
+                    QInputDialog::getText(this, tr("Edit quest"), tr("Quest name"), QLineEdit::Normal,
+                                          QString::fromStdString(quest.title), &ok);
+                if (!ok || name.trimmed().isEmpty())
+                    return;
                 WeeklyQuest changed = quest;
                 changed.title = name.trimmed().toStdString();
                 m_provider.updateWeeklyQuest(changed);

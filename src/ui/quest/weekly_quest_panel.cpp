@@ -12,10 +12,12 @@
 #include "core/clock.h"
 #include "core/quests/todo_quest_engine.h"
 #include "state/todo_quest_provider.h"
-#include "ui/calendar/calendar_theme.h"
-#include "ui/calendar/screen_message.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_row.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/widgets/floating_message.h"
+#include "ui/widgets/painted_icon.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
@@ -56,7 +58,7 @@ WeeklyQuestPanel::WeeklyQuestPanel(TodoQuestProvider& provider, bool compact, QW
     header->addWidget(m_collapse);
     m_questButton = new QToolButton(this);
     m_questButton->setObjectName(QStringLiteral("questButton"));
-    m_questButton->setText(QStringLiteral("★"));
+    m_questButton->setIcon(PaintedIcon::icon(IconKind::Star, QColor(0xFF, 0xB3, 0x00), 22));
     m_questButton->setAutoRaise(true);
     connect(m_questButton, &QToolButton::clicked, this, &WeeklyQuestPanel::questDialogRequested);
     header->addWidget(m_questButton);
@@ -147,12 +149,13 @@ void WeeklyQuestPanel::markDone(const QString& questId) {
         return;
     const auto result = m_provider.markDoneToday(questId.toStdString(), defaultClock().now());
     if (result && isVisible())
-        showFloatingMessage(this, QuestTexts::markDoneMessage(*result));
+        FloatingMessage::of(this)->showMessage(QuestTexts::markDoneMessage(*result));
 }
 
 void WeeklyQuestPanel::_rebuild() {
     m_title->setText(tr("Quests"));
-    m_collapse->setText(m_collapsed ? QStringLiteral("▾") : QStringLiteral("▴"));
+    m_collapse->setIcon(PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
+                                          activeTheme().scheme.onSurfaceVariant));
     m_collapse->setToolTip(m_collapsed ? tr("Expand") : tr("Collapse"));
     m_questButton->setToolTip(tr("To-do Quest"));
     const bool today = isToday();
@@ -185,7 +188,7 @@ void WeeklyQuestPanel::_rebuild() {
             divider->setFrameShape(QFrame::HLine);
             divider->setFixedHeight(1);
             divider->setStyleSheet(
-                QStringLiteral("color: %1;").arg(screenTheme().scheme.outlineVariant.name()));
+                QStringLiteral("color: %1;").arg(activeTheme().scheme.outlineVariant.name()));
             m_rowsLayout->addWidget(divider);
         }
         auto* row = new QuestRow(quest, progress, mark, today, rowHeight(), m_rows);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/theme/theme_style_sheet.h"
+#include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
@@ -20,22 +21,38 @@ bool askToConfirm(QWidget* parent, const QString& title, const QString& text, co
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(24, 22, 20, 16);
     layout->setSpacing(14);
+    const ColorScheme& scheme = activeTheme().scheme;
+    if (destructive && activeTheme().isDark())
+        dialog.setStyleSheet(QStringLiteral("QDialog#confirmDialog { background: #1E1E1E; }"));
     auto* heading = new QLabel(title, &dialog);
     heading->setProperty(ThemeStyleSheet::kRoleProperty, "title");
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(10);
+    if (destructive) {
+        auto* warning = new QLabel(&dialog);
+        warning->setObjectName(QStringLiteral("confirmWarning"));
+        warning->setPixmap(PaintedIcon::icon(IconKind::Warning, scheme.error, 24).pixmap(24, 24));
+        headingRow->addWidget(warning);
+    }
+    headingRow->addWidget(heading, 1);
     auto* body = new QLabel(text, &dialog);
     body->setWordWrap(true);
     body->setMinimumWidth(300);
     body->setMaximumWidth(420);
-    layout->addWidget(heading);
+    layout->addLayout(headingRow);
     layout->addWidget(body);
     auto* no = new QPushButton(noText, &dialog);
     no->setObjectName(QStringLiteral("confirmNo"));
     no->setProperty(ThemeStyleSheet::kRoleProperty, "text");
     auto* yes = new QPushButton(yesText, &dialog);
     yes->setObjectName(QStringLiteral("confirmYes"));
-    yes->setProperty(ThemeStyleSheet::kRoleProperty, "text");
-    if (destructive)
-        yes->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(activeTheme().scheme.error.name()));
+    if (destructive) {
+        yes->setIcon(PaintedIcon::icon(IconKind::Delete, scheme.onError, 18));
+        yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; font-weight: 700; }")
+                               .arg(scheme.error.name(), scheme.onError.name()));
+    } else {
+        yes->setProperty(ThemeStyleSheet::kRoleProperty, "text");
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(no);
@@ -44,6 +61,11 @@ bool askToConfirm(QWidget* parent, const QString& title, const QString& text, co
     QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool askToConfirm(QWidget* parent, const ConfirmRequest& request) {
+    return askToConfirm(parent, request.title, request.text, request.noText, request.yesText,
+                        request.destructive);
 }
 
 }  // namespace lumaplan

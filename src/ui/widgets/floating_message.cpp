@@ -18,11 +18,21 @@ FloatingMessage::FloatingMessage(QWidget* host) : QLabel(host) {
     hide();
 }
 
-void FloatingMessage::showMessage(const QString& text, int durationMs) {
+FloatingMessage* FloatingMessage::of(QWidget* anchor) {
+    QWidget* window = anchor->window();
+    for (FloatingMessage* message : window->findChildren<FloatingMessage*>())
+        if (message->parentWidget() == window || message->parentWidget()->isAncestorOf(anchor))
+            return message;
+    return new FloatingMessage(window);
+}
+
+void FloatingMessage::showMessage(const QString& text, int durationMs, bool error) {
     const ColorScheme& s = activeTheme().scheme;
     setStyleSheet(QStringLiteral("QLabel#floatingMessage { background: %1; color: %2; border-radius: 12px; "
                                  "padding: 12px 18px; font-size: 14px; }")
-                      .arg(s.inverseSurface.name(), s.onInverseSurface.name()));
+                      .arg(error ? s.error.name() : s.inverseSurface.name(),
+                           error ? s.onError.name() : s.onInverseSurface.name()));
+    setProperty("error", error);
     setText(text);
     place();
     raise();

@@ -16,7 +16,10 @@ public:
     // The message follows `host`: it is a child of it and keeps to its bottom edge.
     explicit FloatingMessage(QWidget* host);
 
-    void showMessage(const QString& text, int durationMs = kDurationMs);
+    // An error is drawn on red.
+    void showMessage(const QString& text, int durationMs = kDurationMs, bool error = false);
+    // The message of the window that `anchor` is in, made on first use.
+    static FloatingMessage* of(QWidget* anchor);
     QTimer& timer() { return m_timer; }
 
 protected:

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <algorithm>
+#include <cmath>
 
 namespace lumaplan {
 
@@ -122,6 +123,78 @@ void drawOnGrid(QPainter& p, IconKind kind, const QColor& c) {
             path.cubicTo(17.5, 4.8, 14.5, 5, 12, 6.5);
             path.lineTo(12, 19.5);
             p.drawPath(path);
+            break;
+        case IconKind::Warning:
+            path.moveTo(12, 3.5);
+            path.lineTo(21.5, 20);
+            path.lineTo(2.5, 20);
+            path.closeSubpath();
+            p.drawPath(path);
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+            p.drawPoint(QPointF(12, 17));
+            break;
+        case IconKind::WrapText:
+            p.drawLine(QPointF(4, 6), QPointF(20, 6));
+            path.moveTo(4, 12);
+            path.lineTo(17, 12);
+            path.cubicTo(21, 12, 21, 18, 17, 18);
+            path.lineTo(13, 18);
+            p.drawPath(path);
+            p.drawPolyline(QPolygonF({{15, 16}, {13, 18}, {15, 20}}));
+            p.drawLine(QPointF(4, 18), QPointF(9, 18));
+            break;
+        case IconKind::Group:
+            p.drawEllipse(QPointF(9, 8.5), 3.2, 3.2);
+            path.moveTo(3, 19.5);
+            path.cubicTo(3.8, 15.5, 6.5, 14, 9, 14);
+            path.cubicTo(11.5, 14, 14.2, 15.5, 15, 19.5);
+            p.drawPath(path);
+            p.drawArc(QRectF(13.3, 5.3, 6.4, 6.4), -90 * 16, 180 * 16);
+            p.drawPolyline(QPolygonF({{16.5, 14}, {18.5, 14.8}, {20.5, 17}, {21, 19.5}}));
+            break;
+        case IconKind::Renew:
+            p.drawArc(QRectF(4.5, 4.5, 15, 15), 30 * 16, 150 * 16);
+            p.drawArc(QRectF(4.5, 4.5, 15, 15), 210 * 16, 150 * 16);
+            p.drawPolyline(QPolygonF({{18.6, 4.5}, {18.5, 8.3}, {14.8, 8.2}}));
+            p.drawPolyline(QPolygonF({{5.4, 19.5}, {5.5, 15.7}, {9.2, 15.8}}));
+            break;
+        case IconKind::Star:
+            for (int i = 0; i < 10; ++i) {
+                const double angle = (-90 + i * 36) * 3.14159265358979 / 180;
+                const double radius = i % 2 == 0 ? 9 : 3.8;
+                const QPointF point(12 + radius * std::cos(angle), 12.8 + radius * std::sin(angle));
+                if (i == 0)
+                    path.moveTo(point);
+                else
+                    path.lineTo(point);
+            }
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
+        case IconKind::Tune:
+            p.drawLine(QPointF(4, 7), QPointF(20, 7));
+            p.drawLine(QPointF(4, 12), QPointF(20, 12));
+            p.drawLine(QPointF(4, 17), QPointF(20, 17));
+            p.setBrush(c);
+            p.drawEllipse(QPointF(15, 7), 1.8, 1.8);
+            p.drawEllipse(QPointF(8, 12), 1.8, 1.8);
+            p.drawEllipse(QPointF(13, 17), 1.8, 1.8);
+            break;
+        case IconKind::Help:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            path.moveTo(9.5, 9.8);
+            path.cubicTo(9.5, 6.8, 14.5, 6.8, 14.5, 9.8);
+            path.cubicTo(14.5, 11.8, 12, 11.8, 12, 14);
+            p.drawPath(path);
+            p.drawPoint(QPointF(12, 17));
+            break;
+        case IconKind::Undo:
+            path.moveTo(8, 9.5);
+            path.lineTo(15, 9.5);
+            path.cubicTo(20, 9.5, 20, 19, 15, 19);
+            path.lineTo(9, 19);
+            p.drawPath(path);
+            p.drawPolyline(QPolygonF({{11, 6}, {7.5, 9.5}, {11, 13}}));
             break;
     }
 }

@@ -30,6 +30,14 @@ enum class IconKind {
     Check,
     Add,
     Book,
+    Warning,
+    WrapText,
+    Group,
+    Renew,
+    Star,
+    Tune,
+    Help,
+    Undo,
 };
 
 class PaintedIcon {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 
-#include "ui/calendar/ui_planner_fixture.h"
 #include "planner/holiday_service.h"
 #include "planner/recurring_service.h"
 #include "ui/calendar/custom_holiday_dialog.h"
 #include "ui/calendar/recurring_event_dialog.h"
+#include "ui/calendar/ui_planner_fixture.h"
 
 namespace lumaplan {
 namespace {
@@ -72,7 +75,8 @@ TEST_F(CalendarDialogsTest, WeeklyChoicesAreSortedAndStartOnTheNextFirstDay) {
     EXPECT_EQ(QDate(events[0].startDate.year(), events[0].startDate.month(), events[0].startDate.day()),
               QDate(2025, 3, 10));
     EXPECT_EQ(events[0].startDate.hour(), 10);
-    EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(events[0]), QStringLiteral("Swim (매주 월, 금)"));
+    EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(events[0]),
+              QStringLiteral("Swim (매주 월, 금)"));
 }
 
 TEST_F(CalendarDialogsTest, SwitchingToMonthlyKeepsTheSelectionAndFallsOnToday) {
@@ -132,19 +136,24 @@ TEST_F(CalendarDialogsTest, SummariesAndNextWeekdays) {
     for (const Case& c : cases) {
         RecurringEvent e;
         e.title = "T";
-        if (*c.rule) e.rule = c.rule;
+        if (*c.rule)
+            e.rule = c.rule;
         e.cycleType = c.cycle;
         e.yearMonth = c.month;
         e.yearDay = c.day;
         e.isLunar = c.lunar;
-        EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(e), QString::fromUtf8(c.summary)) << c.rule;
+        EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(e), QString::fromUtf8(c.summary))
+            << c.rule;
     }
     const QDate wednesday(2025, 3, 5);
     EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("WE"), wednesday), wednesday);
-    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("MO"), wednesday), QDate(2025, 3, 10));
-    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("SU"), wednesday), QDate(2025, 3, 9));
+    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("MO"), wednesday),
+              QDate(2025, 3, 10));
+    EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("SU"), wednesday),
+              QDate(2025, 3, 9));
     EXPECT_EQ(RecurringEventDialog::_getNextDateFromSelectedDays(QStringLiteral("??"), wednesday), wednesday);
-    EXPECT_EQ(RecurringEventDialog::sortedWeekdays({QStringLiteral("SU"), QStringLiteral("x"), QStringLiteral("MO")}),
+    EXPECT_EQ(RecurringEventDialog::sortedWeekdays(
+                  {QStringLiteral("SU"), QStringLiteral("x"), QStringLiteral("MO")}),
               (QStringList{QStringLiteral("x"), QStringLiteral("MO"), QStringLiteral("SU")}));
 }
 
@@ -182,6 +191,113 @@ TEST_F(CalendarDialogsTest, HolidayDialogAddsReplacesAndFiltersByToday) {
     EXPECT_EQ(days(CustomHolidayDialog::_filteredAndSorted(list, 0, today)), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(days(CustomHolidayDialog::_filteredAndSorted(list, 1, today)), (std::vector<int>{5, 6}));
     EXPECT_EQ(days(CustomHolidayDialog::_filteredAndSorted(list, 2, today)), (std::vector<int>{4}));
+}
+
+// Answers the dialogs' questions as the test says and keeps what they asked.
+struct ScriptedAnswers {
+    std::vector<bool> answers;
+    std::vector<ConfirmRequest> asked;
+    Confirmer confirmer() {
+        return [this](QWidget*, const ConfirmRequest& request) {
+            asked.push_back(request);
+            const bool yes = answers.at(asked.size() - 1);
+            return yes;
+        };
+    }
+};
+
+TEST_F(CalendarDialogsTest, DeletingARecurringEventAsksFirstAndOnlyYesDeletes) {
+    auto adding = dialog();
+    adding->setTitleText(QStringLiteral("Yoga"));
+    adding->setCycle(QStringLiteral("WEEKLY"));
+    adding->toggleSelection(QStringLiteral("TU"));
+    ASSERT_TRUE(adding->save());
+    ASSERT_EQ(recurring.getEvents().size(), 1u);
+
+    auto d = dialog();
+    ScriptedAnswers script{{false, true}, {}};
+    d->setConfirmer(script.confirmer());
+    int changes = 0;
+    QObject::connect(d.get(), &RecurringEventDialog::changed, [&] { ++changes; });
+    auto deleteButton = [&] { return d->findChild<QToolButton*>(QStringLiteral("recurringDelete")); };
+    ASSERT_NE(deleteButton(), nullptr);
+
+    deleteButton()->click();  // "취소"
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].title, QStringLiteral("일정 삭제"));
+    EXPECT_EQ(script.asked[0].text,
+              QStringLiteral("‘Yoga’ 일정을 삭제하시겠습니까?\n이 작업은 되돌릴 수 없습니다."));
+    EXPECT_EQ(script.asked[0].noText, QStringLiteral("취소"));
+    EXPECT_EQ(script.asked[0].yesText, QStringLiteral("삭제"));
+    EXPECT_TRUE(script.asked[0].destructive);
+    EXPECT_EQ(recurring.getEvents().size(), 1u);
+    EXPECT_EQ(changes, 0);
+
+    deleteButton()->click();  // "삭제"
+    EXPECT_TRUE(recurring.getEvents().empty());
+    EXPECT_EQ(changes, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(deleteButton(), nullptr);
+    bool saysEmpty = false;
+    for (QLabel* label : d->findChildren<QLabel*>())
+        saysEmpty |= label->text() == QStringLiteral("등록된 반복 일정이 없습니다.");
+    EXPECT_TRUE(saysEmpty);
+}
+
+TEST_F(CalendarDialogsTest, DeletingCustomHolidaysAsksFirstAndOnlyYesDeletes) {
+    CustomHolidayDialog d(holidays);
+    QObject::connect(&d, &CustomHolidayDialog::changed,
+                     [&] { d.setCustomHolidays(holidays.loadCustomHolidays()); });
+    for (const auto& [name, day] : {std::pair{"Picnic", 10}, std::pair{"Party", 20}}) {
+        d.setName(QString::fromUtf8(name));
+        d.setPickedDate(QDate(2025, 3, day));
+        d.add();
+    }
+    d.setFilter(0);
+    ASSERT_EQ(holidays.loadCustomHolidays().size(), 2u);
+    ScriptedAnswers script{{false, true, false, true}, {}};
+    d.setConfirmer(script.confirmer());
+    auto firstDelete = [&] { return d.findChild<QToolButton*>(QStringLiteral("holidayDelete")); };
+    auto deleteAll = [&] { return d.findChild<QPushButton*>(QStringLiteral("clearAllHolidays")); };
+    ASSERT_NE(firstDelete(), nullptr);
+    ASSERT_NE(deleteAll(), nullptr);
+
+    struct Step {
+        const char* what;
+        std::function<void()> press;
+        QString title;
+        QString text;
+        std::size_t left;
+        QString message;
+    };
+    const Step steps[] = {
+        {"one, cancelled", [&] { firstDelete()->click(); }, QStringLiteral("휴일 삭제"),
+         QStringLiteral("‘Picnic’ 휴일을 삭제하시겠습니까?"), 2,
+         QStringLiteral("‘Party’ 휴일이 추가되었습니다.")},
+        {"one, confirmed", [&] { firstDelete()->click(); }, QStringLiteral("휴일 삭제"),
+         QStringLiteral("‘Picnic’ 휴일을 삭제하시겠습니까?"), 1,
+         QStringLiteral("‘Picnic’ 휴일이 삭제되었습니다.")},
+        {"all, cancelled", [&] { deleteAll()->click(); }, QStringLiteral("지정 휴일 전체 삭제"),
+         QStringLiteral("모든 사용자 지정 휴일을 삭제하시겠습니까?"), 1,
+         QStringLiteral("‘Picnic’ 휴일이 삭제되었습니다.")},
+        {"all, confirmed", [&] { deleteAll()->click(); }, QStringLiteral("지정 휴일 전체 삭제"),
+         QStringLiteral("모든 사용자 지정 휴일을 삭제하시겠습니까?"), 0,
+         QStringLiteral("모든 공휴일이 삭제되었습니다.")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::size_t before = script.asked.size();
+        step.press();
+        ASSERT_EQ(script.asked.size(), before + 1);
+        EXPECT_EQ(script.asked.back().title, step.title);
+        EXPECT_EQ(script.asked.back().text, step.text);
+        EXPECT_EQ(script.asked.back().noText, QStringLiteral("취소"));
+        EXPECT_EQ(script.asked.back().yesText, QStringLiteral("삭제"));
+        EXPECT_EQ(holidays.loadCustomHolidays().size(), step.left);
+        EXPECT_EQ(d.message(), step.message);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(firstDelete(), nullptr);
 }
 
 }  // namespace

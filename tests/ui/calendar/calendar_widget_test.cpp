@@ -12,7 +12,8 @@
 #include "planner/calendar_memo_store.h"
 #include "planner/holiday_service.h"
 #include "planner/recurring_service.h"
-#include "ui/calendar/calendar_theme.h"
+#include "ui/calendar/calendar_colors.h"
+#include "ui/widgets/theme_access.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/calendar/quick_memo_popup.h"
 #include "ui/memo/memo_side_sheet.h"
@@ -286,7 +287,7 @@ TEST_F(CalendarWidgetTest, BadStoredMemosNeverBreakTheGrid) {
     EXPECT_TRUE(calendar->memoWrap());
     EXPECT_FALSE(calendar->grab().isNull());
     EXPECT_EQ(m_prefs.getBool(LocalScope::boxName("pc_calendar_memo_wrap")), true);
-    EXPECT_EQ(memoColor(QStringLiteral("not a colour")), screenTheme().scheme.primary);
+    EXPECT_EQ(memoColor(QStringLiteral("not a colour")), activeTheme().scheme.primary);
     EXPECT_EQ(memoColor(QStringLiteral("#FF9800")), QColor(0xFF, 0x98, 0x00));
 }
 

@@ -3,16 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "ui/theme/theme.h"
-
 namespace lumaplan {
-
-// The theme the calendar, memo and quest screens draw with: the one last applied to the application,
-// or the default light theme before any.
-const Theme& screenTheme();
-
-// A colour with its alpha set to a fraction.
-QColor faded(QColor colour, double opacity);
 
 // A colour text ("#" and six hexadecimal digits, or "#" and eight with alpha first) as a colour; any
 // other text gives the theme's primary colour.
