@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
@@ -20,22 +21,24 @@
 
 namespace lumaplan {
 
-PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions)) {
+PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("pcLinkPage"));
     const ColorScheme& s = activeTheme().scheme;
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("pcLinkContent"));
-    content->setMaximumWidth(520);
+    content->setMaximumWidth(kColumnWidth);
     m_logo = new AppLogo(content);
 
     auto* title = new QLabel(QStringLiteral("PC 연동"), content);
     title->setObjectName(QStringLiteral("pcLinkTitle"));
     title->setProperty(ThemeStyleSheet::kRoleProperty, "display");
     title->setAlignment(Qt::AlignCenter);
-    auto* intro = new QLabel(QStringLiteral("모바일에서 발급한 연동 키를 입력하면 PC를 연동할 수 있습니다. 게스트 데이터가 "
-                                            "있다면 연동 시 삭제될 수 있어요."),
-                             content);
+    auto* intro = new QLabel(
+        QStringLiteral("모바일에서 발급한 연동 키를 입력하면 PC를 연동할 수 있습니다. 게스트 데이터가 "
+                       "있다면 연동 시 삭제될 수 있어요."),
+        content);
     intro->setObjectName(QStringLiteral("pcLinkIntro"));
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignCenter);
@@ -84,10 +87,26 @@ PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent) : QWidget(parent)
     column->addLayout(buttons);
     column->addWidget(note);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->addStretch(1);
-    outer->addWidget(content, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    // The column is centred by side margins (set with the width), so that it is laid out at the width it
+    // is shown at and its wrapped texts get the height they need. A window too low for it scrolls.
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("pcLinkHost"));
+    m_outer = new QVBoxLayout(host);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->addStretch(1);
+    m_outer->addWidget(content);
+    m_outer->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pcLinkScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(host);
+    scroll->viewport()->setAutoFillBackground(false);
+    host->setAutoFillBackground(false);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
 
     m_message = new FloatingMessage(this);
 
@@ -103,7 +122,10 @@ PcLinkPage::~PcLinkPage() = default;
 
 void PcLinkPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_logo->setAvailableWidth(std::min(event->size().width(), 520));
+    const int column = std::min(event->size().width(), kColumnWidth);
+    const int side = std::max(0, (event->size().width() - column) / 2);
+    m_outer->setContentsMargins(side, 0, side, 0);
+    m_logo->setAvailableWidth(column);
     m_spinner->move((m_link->width() - m_spinner->width()) / 2, (m_link->height() - m_spinner->height()) / 2);
 }
 
@@ -134,7 +156,8 @@ QCoro::Task<> PcLinkPage::_handleLink() {
     try {
         if (m_actions.hasGuestData && m_actions.hasGuestData()) {
             if (!confirm(QStringLiteral("게스트 데이터 초기화"),
-                         QStringLiteral("게스트로 사용한 데이터가 있습니다.\n연동하면 게스트 데이터가 삭제됩니다. 진행할까요?"),
+                         QStringLiteral("게스트로 사용한 데이터가 있습니다.\n연동하면 게스트 데이터가 "
+                                        "삭제됩니다. 진행할까요?"),
                          QStringLiteral("취소"), QStringLiteral("삭제하고 연동")))
                 co_return;
             if (m_actions.clearGuestData)
@@ -166,7 +189,8 @@ QCoro::Task<> PcLinkPage::_handleGuest() {
     if (m_busy)
         co_return;
     QPointer<PcLinkPage> self(this);
-    if (!confirm(QStringLiteral("게스트로 사용"), QStringLiteral("게스트 데이터는 연동 시 삭제될 수 있습니다. 계속 진행할까요?"),
+    if (!confirm(QStringLiteral("게스트로 사용"),
+                 QStringLiteral("게스트 데이터는 연동 시 삭제될 수 있습니다. 계속 진행할까요?"),
                  QStringLiteral("취소"), QStringLiteral("계속하기")))
         co_return;
     try {

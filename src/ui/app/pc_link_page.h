@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace lumaplan {
 
@@ -28,7 +29,8 @@ struct PcLinkActions {
     // Replaces the page with the planner home page.
     std::function<void()> showHome;
     // A question with two buttons; true for the second. Defaults to the modal dialog.
-    std::function<bool(const QString& title, const QString& text, const QString& no, const QString& yes)> confirm;
+    std::function<bool(const QString& title, const QString& text, const QString& no, const QString& yes)>
+        confirm;
 };
 
 // The page shown while nobody is signed in: the logo, "PC 연동", the link key field, "연동하기" and
@@ -38,6 +40,9 @@ class PcLinkPage : public QWidget {
     Q_OBJECT
 
 public:
+    // The widest the page's column gets.
+    static constexpr int kColumnWidth = 520;
+
     explicit PcLinkPage(PcLinkActions actions, QWidget* parent = nullptr);
     ~PcLinkPage() override;
 
@@ -61,6 +66,7 @@ private:
     PcLinkActions m_actions;
     bool m_busy = false;
     AppLogo* m_logo;
+    QVBoxLayout* m_outer;
     QLineEdit* m_key;
     QPushButton* m_link;
     QPushButton* m_guest;

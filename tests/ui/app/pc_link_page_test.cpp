@@ -1,7 +1,6 @@
 #include "ui/app/pc_link_page.h"
 
 #include <gtest/gtest.h>
-
 #include <qcoro/qcorotask.h>
 
 #include <QApplication>
@@ -87,7 +86,8 @@ TEST_F(PcLinkPageTest, AFailedLinkSaysWhyAndLeavesThePageUsable) {
     page->keyField()->setText("KEY-2");
     QCoro::waitFor(page->_handleLink());
     EXPECT_EQ(homeShown, 0);
-    EXPECT_EQ(page->message()->text(), QString::fromUtf8("연동에 실패했습니다: invalid-argument: key expired"));
+    EXPECT_EQ(page->message()->text(),
+              QString::fromUtf8("연동에 실패했습니다: invalid-argument: key expired"));
     EXPECT_FALSE(page->isBusy());
     EXPECT_TRUE(page->linkButton()->isEnabled());
     EXPECT_TRUE(page->guestButton()->isEnabled());
@@ -104,8 +104,32 @@ TEST_F(PcLinkPageTest, GuestAsksFirstThenSignsInAndShowsTheHomePage) {
     EXPECT_EQ(questions.back(), QString::fromUtf8("게스트로 사용"));
 }
 
+// Whatever the window's size, the logo, texts, field and buttons stand apart: none overlaps another.
+TEST_F(PcLinkPageTest, ControlsNeverOverlap) {
+    for (const QSize size :
+         {QSize(1440, 900), QSize(800, 700), QSize(300, 900), QSize(1440, 560), QSize(360, 420)}) {
+        page->resize(size);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        std::vector<QWidget*> parts = {page->findChild<AppLogo*>()};
+        for (const char* name :
+             {"pcLinkTitle", "pcLinkIntro", "pcLinkKey", "pcLinkButton", "pcGuestButton", "pcLinkNote"})
+            parts.push_back(page->findChild<QWidget*>(name));
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_NE(parts[i], nullptr) << i;
+            const QRect a(parts[i]->mapTo(page.get(), QPoint(0, 0)), parts[i]->size());
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const QRect b(parts[j]->mapTo(page.get(), QPoint(0, 0)), parts[j]->size());
+                EXPECT_FALSE(a.intersects(b))
+                    << parts[i]->objectName().toStdString() << " and " << parts[j]->objectName().toStdString()
+                    << " at " << size.width() << "x" << size.height();
+            }
+        }
+    }
+}
+
 TEST(AppLogo, SizeFollowsTheWidthWithinItsBounds) {
-    const AppLogo::Options linkPage;  // 0.48, 150 … 200, scale 1
+    const AppLogo::Options linkPage;                         // 0.48, 150 … 200, scale 1
     EXPECT_DOUBLE_EQ(AppLogo::sizeFor(300, linkPage), 150);  // 144 raised to the smallest size
     EXPECT_DOUBLE_EQ(AppLogo::sizeFor(400, linkPage), 192);
     EXPECT_DOUBLE_EQ(AppLogo::sizeFor(1920, linkPage), 200);
