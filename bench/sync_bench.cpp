@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QUuid>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <string>
 
 #include "cloud/auth_session.h"
+#include "cloud/await_task.h"
 #include "cloud/cloud_config.h"
 #include "cloud/document_cache.h"
 #include "cloud/document_client.h"
@@ -43,33 +43,6 @@
 using namespace lumaplan;
 
 namespace {
-
-template <class T>
-T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = body();
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
 
 class CountingTransport : public HttpTransport {
 public:
@@ -210,7 +183,7 @@ struct Figure {
 Figure measure(const char* what, Device& device) {
     device.transport.reset();
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = await(device.sync.syncAll());
+    const bool ok = awaitTask(device.sync.syncAll());
     const auto end = std::chrono::steady_clock::now();
     return Figure{what,
                   std::chrono::duration<double, std::milli>(end - start).count(),
@@ -244,7 +217,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         Device a(folder / "a", config);
-        await(a.session.signInWithCustomToken(emulatorCustomToken(uid)));
+        awaitTask(a.session.signInWithCustomToken(emulatorCustomToken(uid)));
         const auto fillStart = std::chrono::steady_clock::now();
         fillHeavyAccount(a);
         const double fillMs =
@@ -257,7 +230,7 @@ int main(int argc, char** argv) {
         a.sync.debounceTimer().stop();
         figures.push_back(measure("no-change sync", a));
         Device b(folder / "b", config);
-        await(b.session.signInWithCustomToken(emulatorCustomToken(uid)));
+        awaitTask(b.session.signInWithCustomToken(emulatorCustomToken(uid)));
         figures.push_back(measure("first sync of a second, empty device (everything downloaded)", b));
         b.sync._scheduleDebouncedSync(true);
         b.sync.debounceTimer().stop();

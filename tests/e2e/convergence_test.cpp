@@ -34,7 +34,8 @@ int roundsFromEnvironment() {
     return env("LUMAPLAN_CONVERGENCE_ROUNDS").value_or(QStringLiteral("10")).toInt();
 }
 
-// Kinds whose records follow the generic rule: newest update wins, a deletion wins over everything.
+// Kinds whose records follow the generic rule: newest update wins, a deletion wins over everything
+// (for the kinds keyed by a day: unless a live copy is newer).
 const char* const kGenericKinds[] = {"weeklyTodos", "todoCategories", "weeklyQuests", "memos",
                                      "holidays",    "recurring",      "dailyTodoStates", "memoPad"};
 
@@ -51,6 +52,11 @@ std::int64_t updateTimeOf(const std::string& kind, const Json& record) {
 
 bool isDeleted(const Json& record) {
     return record.is_object() && record.value("deleted", false);
+}
+
+// Kinds keyed by a day, which may be filled again after a deletion.
+bool isDayKeyed(const std::string& kind) {
+    return kind == "holidays" || kind == "dailyTodoStates";
 }
 
 class ConvergenceRun {
@@ -277,6 +283,24 @@ private:
                 const bool present = kindIt != final.end() && kindIt->second.count(key);
                 const bool deletedSomewhere =
                     std::any_of(events.begin(), events.end(), [](const Json& e) { return isDeleted(e); });
+                // A day's key comes back: the latest edit decides, a deletion winning a tie.
+                if (isDayKeyed(kind)) {
+                    const Json* latest = &events.front();
+                    for (const Json& e : events) {
+                        const auto at = updateTimeOf(kind, e), latestAt = updateTimeOf(kind, *latest);
+                        if (at > latestAt || (at == latestAt && isDeleted(e)))
+                            latest = &e;
+                    }
+                    if (isDeleted(*latest)) {
+                        if (present && !isDeleted(kindIt->second.at(key)))
+                            return std::string(kind) + "/" + key + " was deleted last but is live at the end";
+                    } else if (!present || kindIt->second.at(key) != *latest) {
+                        return std::string(kind) + "/" + key + " is not its latest edit: " +
+                               (present ? kindIt->second.at(key).dump() : std::string("missing")) + " vs " +
+                               latest->dump();
+                    }
+                    continue;
+                }
                 if (deletedSomewhere) {
                     if (present && !isDeleted(kindIt->second.at(key)))
                         return std::string(kind) + "/" + key + " was deleted but is live at the end";

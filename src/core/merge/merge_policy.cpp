@@ -25,6 +25,12 @@ bool sameProgress(const WeeklyQuestProgress& a, const WeeklyQuestProgress& b) {
            sameInstant(a.completedAt, b.completedAt) && sameInstant(a.rewardedAt, b.rewardedAt);
 }
 
+std::optional<DateTime> earlierOf(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+    if (a && b)
+        return a->isAfter(*b) ? b : a;
+    return a ? a : b;
+}
+
 WeeklyQuestProgress combined(const WeeklyQuestProgress& l, const WeeklyQuestProgress& r, const Clock& clock) {
     WeeklyQuestProgress c;
     std::set<std::string, bool (*)(std::string_view, std::string_view)> days(codeUnitLess);
@@ -35,16 +41,14 @@ WeeklyQuestProgress combined(const WeeklyQuestProgress& l, const WeeklyQuestProg
     // that the count stays within 0..target.
     c.target = std::max<std::int64_t>({l.target, r.target, 1});
     c.achievedCount = std::min<std::int64_t>(static_cast<std::int64_t>(c.doneDateKeys.size()), c.target);
+    // Two devices that each completed (or rewarded) the week keep the first time: preferring one side's
+    // own time would make each device write its own back at every sync, without end.
     if (c.achievedCount >= c.target) {
-        if (l.completedAt) {
-            c.completedAt = l.completedAt;
-        } else if (r.completedAt) {
-            c.completedAt = r.completedAt;
-        } else {
+        c.completedAt = earlierOf(l.completedAt, r.completedAt);
+        if (!c.completedAt)
             c.completedAt = l.updatedAt.isAfter(r.updatedAt) ? l.updatedAt : r.updatedAt;
-        }
     }
-    c.rewardedAt = l.rewardedAt ? l.rewardedAt : r.rewardedAt;
+    c.rewardedAt = earlierOf(l.rewardedAt, r.rewardedAt);
     c.weekKey = !l.weekKey.empty() ? l.weekKey : r.weekKey;
     c.questId = !l.questId.empty() ? l.questId : r.questId;
     c.updatedAt = clock.now().toUtc();
@@ -76,7 +80,8 @@ MergeResult<CalendarMemo> MergePolicy::mergeMemos(const std::vector<CalendarMemo
 
 MergeResult<CustomHoliday> MergePolicy::mergeHolidays(const std::vector<CustomHoliday>& local,
                                                       const std::vector<CustomHoliday>& remote) {
-    return _mergeGeneric(local, remote, [](const CustomHoliday& h) { return toTimeText(h.date); });
+    return _mergeGeneric(local, remote, [](const CustomHoliday& h) { return toTimeText(h.date); },
+                         Tombstones::LoseToALaterLiveCopy);
 }
 
 MergeResult<RecurringEvent> MergePolicy::mergeRecurring(const std::vector<RecurringEvent>& local,
@@ -86,7 +91,8 @@ MergeResult<RecurringEvent> MergePolicy::mergeRecurring(const std::vector<Recurr
 
 MergeResult<DailyTodoState> MergePolicy::mergeDailyTodoStates(const std::vector<DailyTodoState>& local,
                                                               const std::vector<DailyTodoState>& remote) {
-    return _mergeGeneric(local, remote, [](const DailyTodoState& s) { return s.dateKey; });
+    return _mergeGeneric(local, remote, [](const DailyTodoState& s) { return s.dateKey; },
+                         Tombstones::LoseToALaterLiveCopy);
 }
 
 MergeResult<MemoPadDoc> MergePolicy::mergeMemoPad(const std::vector<MemoPadDoc>& local,

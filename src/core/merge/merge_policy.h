@@ -24,8 +24,10 @@ namespace lumaplan {
 // import of exported data uses the same functions.
 //
 // Update times compare as instants, whatever their zone. A deletion mark (tombstone) on either side
-// wins over a live record whatever the times, except for weekly quest progress, where it needs a
-// strictly later update time.
+// wins over a live record whatever the times, except where the key names a day (custom holidays,
+// daily to-do states: a day filled again after it was cleared must not be cleared again) and for
+// weekly quest progress; there the later of the two wins (a tie: the tombstone for days, the live
+// record for quest progress).
 //
 // Keys: WeeklyTodo, TodoCategory, WeeklyQuest, CalendarMemo, MemoPadDoc, TodoQuestProgress and
 // WeeklyQuestProgress by id; CustomHoliday by its date as time text; RecurringEvent by _recurringKey;
@@ -64,16 +66,27 @@ public:
     // The recurring identifier: the id when present and not empty, else the composite of the fields.
     static std::string _recurringKey(const RecurringEvent& event);
 
+    // What a tombstone is worth against a live copy of its key.
+    enum class Tombstones {
+        // Deletion wins whatever the times: the key (a generated id) never comes back.
+        AlwaysWin,
+        // The key names a day, which the user may fill again after clearing it: a live copy written
+        // strictly after the deletion wins over it.
+        LoseToALaterLiveCopy,
+    };
+
     // The generic rule, for any record with `updatedAt` (DateTime) and `deleted` (bool), keyed by `keyOf`.
     //   only local → merged, toUpload          only remote → merged, toApplyLocal
     //   remote deleted → remote into merged, and into toApplyLocal when local is live
     //   local deleted, remote live → local into merged, toUpload
+    //   (LoseToALaterLiveCopy: in those two, a live copy with a strictly later update time wins)
     //   both live → the later update time wins (local: toUpload, remote: toApplyLocal);
     //               equal times: remote into merged only
     template <typename Record, typename KeyOf>
-    static MergeResult<Record> _mergeGeneric(const std::vector<Record>& local,
-                                             const std::vector<Record>& remote, KeyOf keyOf) {
+    static MergeResult<Record> _mergeGeneric(const std::vector<Record>& local, const std::vector<Record>& remote,
+                                             KeyOf keyOf, Tombstones tombstones = Tombstones::AlwaysWin) {
         MergeResult<Record> result;
+        const bool laterLiveWins = tombstones == Tombstones::LoseToALaterLiveCopy;
         KeyedWalk<Record>(local, remote, keyOf).forEach([&](const typename KeyedWalk<Record>::Step& step) {
             const Record* l = step.local;
             const Record* r = step.remote;
@@ -83,6 +96,13 @@ public:
             } else if (!l) {
                 result.merged.push_back(*r);
                 result.toApplyLocal.push_back(*r);
+            } else if (laterLiveWins && r->deleted != l->deleted) {
+                const Record& live = r->deleted ? *l : *r;
+                const Record& gone = r->deleted ? *r : *l;
+                const bool liveWins = live.updatedAt.isAfter(gone.updatedAt);
+                const Record* winner = liveWins ? &live : &gone;
+                result.merged.push_back(*winner);
+                (winner == l ? result.toUpload : result.toApplyLocal).push_back(*winner);
             } else if (r->deleted) {
                 result.merged.push_back(*r);
                 if (!l->deleted)

@@ -125,6 +125,59 @@ TEST(MergePolicyTest, EachKindMeetsUnderItsKey) {
     EXPECT_EQ(MergePolicy::mergeDailyTodoStates({day}, {day, otherDay}).merged.size(), 2u);
 }
 
+// Keys that name a day come back: a holiday added again on a date whose holiday was deleted, or a
+// day filled again after another device cleared it, must survive the older tombstone.
+TEST(MergePolicyTest, ADayFilledAgainAfterItsDeletionKeepsTheNewerCopy) {
+    const DateTime kLater = DateTime::utc(2025, 3, 3, 0);
+    struct Case {
+        const char* name;
+        bool localDeleted;
+        DateTime localAt;
+        bool remoteDeleted;
+        DateTime remoteAt;
+        Tags merged, toUpload, toApplyLocal;
+    };
+    const Case cases[] = {
+        {"local re-added after the remote deletion", false, kLater, true, kEarly, {"L"}, {"L"}, {}},
+        {"remote re-added after the local deletion", true, kEarly, false, kLater, {"R"}, {}, {"R"}},
+        {"local deletion after the remote edit", true, kLater, false, kEarly, {"L"}, {"L"}, {}},
+        {"remote deletion after the local edit", false, kEarly, true, kLater, {"R"}, {}, {"R"}},
+        {"same time: the deletion wins (remote)", false, kEarly, true, kEarly, {"R"}, {}, {"R"}},
+        {"same time: the deletion wins (local)", true, kEarly, false, kEarly, {"L"}, {"L"}, {}},
+        {"both deleted: nothing to do", true, kLater, true, kEarly, {"R"}, {}, {}},
+    };
+    const DateTime date = DateTime::local(2025, 5, 5);
+    for (const Case& c : cases) {
+        const CustomHoliday l{date, "L", "#FF0000", c.localAt, c.localDeleted};
+        const CustomHoliday r{date, "R", "#FF0000", c.remoteAt, c.remoteDeleted};
+        const auto holidays = MergePolicy::mergeHolidays({l}, {r});
+        const auto titles = [](const std::vector<CustomHoliday>& list) {
+            Tags out;
+            for (const auto& h : list)
+                out.push_back(h.title);
+            return out;
+        };
+        EXPECT_EQ(titles(holidays.merged), c.merged) << c.name;
+        EXPECT_EQ(titles(holidays.toUpload), c.toUpload) << c.name;
+        EXPECT_EQ(titles(holidays.toApplyLocal), c.toApplyLocal) << c.name;
+
+        DailyTodoState ld;
+        ld.dateKey = "2025-05-05";
+        ld.updatedAt = c.localAt;
+        ld.deleted = c.localDeleted;
+        ld.items.resize(1);
+        DailyTodoState rd = ld;
+        rd.updatedAt = c.remoteAt;
+        rd.deleted = c.remoteDeleted;
+        rd.items.resize(2);
+        const auto days = MergePolicy::mergeDailyTodoStates({ld}, {rd});
+        ASSERT_EQ(days.merged.size(), 1u) << c.name;
+        EXPECT_EQ(days.merged[0].items.size(), c.merged[0] == "L" ? 1u : 2u) << c.name;
+        EXPECT_EQ(days.toUpload.size(), c.toUpload.size()) << c.name;
+        EXPECT_EQ(days.toApplyLocal.size(), c.toApplyLocal.size()) << c.name;
+    }
+}
+
 TodoQuestProgress xpRecord(std::int64_t xp, DateTime at, bool deleted = false) {
     TodoQuestProgress p;
     p.xp = xp;
@@ -209,6 +262,28 @@ TEST(MergePolicyTest, WeeklyProgressIsCombined) {
                                                                   {weekly({"1"}, 3, kLate)}, clock);
         EXPECT_TRUE(result.toApplyLocal.empty());
         EXPECT_TRUE(result.toUpload.empty());
+    }
+    {
+        // Completed and rewarded on both devices at different times: both sides settle on the first
+        // times, so the next merge in either direction moves nothing.
+        WeeklyQuestProgress l = weekly({"1", "2"}, 2, kEarly);
+        l.completedAt = kLate;
+        l.rewardedAt = kEarly;
+        WeeklyQuestProgress r = weekly({"1", "3"}, 2, kEarly);
+        r.completedAt = kEarly;
+        r.rewardedAt = kLate;
+        const WeeklyQuestProgress c = MergePolicy::mergeWeeklyQuestProgress({l}, {r}, clock).merged.at(0);
+        EXPECT_EQ(c.completedAt, kEarly);
+        EXPECT_EQ(c.rewardedAt, kEarly);
+        const WeeklyQuestProgress back = MergePolicy::mergeWeeklyQuestProgress({r}, {l}, clock).merged.at(0);
+        EXPECT_EQ(back.toJson(), c.toJson());
+        // A device holding the settled copy against the other's old one only uploads; then nothing moves.
+        const auto upload = MergePolicy::mergeWeeklyQuestProgress({c}, {r}, clock);
+        EXPECT_EQ(upload.toUpload.size(), 1u);
+        EXPECT_TRUE(upload.toApplyLocal.empty());
+        const auto settled = MergePolicy::mergeWeeklyQuestProgress({c}, {upload.toUpload[0]}, clock);
+        EXPECT_TRUE(settled.toUpload.empty());
+        EXPECT_TRUE(settled.toApplyLocal.empty());
     }
     {
         // Targets below 1 on both sides combine as 1.
