@@ -174,7 +174,7 @@
     </message>
 </context>
 <context>
-    <name>CalendarWidget</name>
+    <name>lumaplan::CalendarWidget</name>
     <message>
         <source>Calendar</source>
         <translation>カレンダー</translation>
@@ -209,7 +209,7 @@
     </message>
 </context>
 <context>
-    <name>MemoPad</name>
+    <name>lumaplan::MemoPad</name>
     <message>
         <source>Write a memo...</source>
         <translation>メモを入力...</translation>
@@ -285,7 +285,7 @@
     </message>
 </context>
 <context>
-    <name>WeeklyQuestPanel</name>
+    <name>lumaplan::WeeklyQuestPanel</name>
     <message>
         <source>Quests</source>
         <translation>クエスト</translation>
@@ -320,7 +320,7 @@
     </message>
 </context>
 <context>
-    <name>TodoQuestDialog</name>
+    <name>lumaplan::TodoQuestDialog</name>
     <message>
         <source>Manage</source>
         <translation>管理</translation>
@@ -365,7 +365,7 @@ Add them from the manage button in the top right.</source>
     </message>
 </context>
 <context>
-    <name>WeeklyQuestManageDialog</name>
+    <name>lumaplan::WeeklyQuestManageDialog</name>
     <message>
         <source>Quest management</source>
         <translation>クエスト管理</translation>

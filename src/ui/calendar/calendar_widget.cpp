@@ -112,6 +112,7 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     layout->setSpacing(4);
     auto* header = new QHBoxLayout;
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("calendarTitle"));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
