@@ -10,6 +10,7 @@
 #include "ui/todo/category_dialogs.h"
 #include "ui/todo/weekly_todo_dialog.h"
 #include "ui/tutorial/mobile_tutorial_page.h"
+#include "ui/widgets/confirm_dialog.h"
 
 namespace lumaplan::screenshots {
 namespace {
@@ -71,6 +72,21 @@ const ScreenRegistry::Registration pcLink{ScreenMaker{
     "pc-link",
     [](const ScreenContext& context) { return inWindow(new PcLinkPage(PcLinkActions{}), context); },
     {}}};
+
+// The PC link page's two questions (their texts are Korean in every language).
+const ScreenRegistry::Registration linkResetQuestion{
+    ScreenMaker{"pc-link-reset-dialog",
+                [](const ScreenContext&) -> std::unique_ptr<QWidget> {
+                    return makeConfirmDialog(nullptr, PcLinkPage::guestDataQuestion());
+                },
+                {}}};
+
+const ScreenRegistry::Registration linkGuestQuestion{
+    ScreenMaker{"pc-link-guest-dialog",
+                [](const ScreenContext&) -> std::unique_ptr<QWidget> {
+                    return makeConfirmDialog(nullptr, PcLinkPage::guestQuestion());
+                },
+                {}}};
 
 const ScreenRegistry::Registration weekly{ScreenMaker{"weekly-dialog",
                                                       [](const ScreenContext&) -> std::unique_ptr<QWidget> {

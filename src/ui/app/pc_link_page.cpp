@@ -138,10 +138,23 @@ void PcLinkPage::setBusy(bool busy) {
     m_spinner->setVisible(busy);
 }
 
-bool PcLinkPage::confirm(const QString& title, const QString& text, const QString& no, const QString& yes) {
+ConfirmRequest PcLinkPage::guestDataQuestion() {
+    return {QStringLiteral("게스트 데이터 초기화"),
+            QStringLiteral(
+                "게스트로 사용한 데이터가 있습니다.\n연동하면 게스트 데이터가 삭제됩니다. 진행할까요?"),
+            QStringLiteral("취소"), QStringLiteral("삭제하고 연동"), true};
+}
+
+ConfirmRequest PcLinkPage::guestQuestion() {
+    return {QStringLiteral("게스트로 사용"),
+            QStringLiteral("게스트 데이터는 연동 시 삭제될 수 있습니다. 계속 진행할까요?"),
+            QStringLiteral("취소"), QStringLiteral("계속하기"), false};
+}
+
+bool PcLinkPage::confirm(const ConfirmRequest& question) {
     if (m_actions.confirm)
-        return m_actions.confirm(title, text, no, yes);
-    return askToConfirm(this, title, text, no, yes);
+        return m_actions.confirm(question.title, question.text, question.noText, question.yesText);
+    return askToConfirm(this, question);
 }
 
 QCoro::Task<> PcLinkPage::_handleLink() {
@@ -155,10 +168,7 @@ QCoro::Task<> PcLinkPage::_handleLink() {
     }
     try {
         if (m_actions.hasGuestData && m_actions.hasGuestData()) {
-            if (!confirm(QStringLiteral("게스트 데이터 초기화"),
-                         QStringLiteral("게스트로 사용한 데이터가 있습니다.\n연동하면 게스트 데이터가 "
-                                        "삭제됩니다. 진행할까요?"),
-                         QStringLiteral("취소"), QStringLiteral("삭제하고 연동")))
+            if (!confirm(guestDataQuestion()))
                 co_return;
             if (m_actions.clearGuestData)
                 m_actions.clearGuestData();
@@ -189,9 +199,7 @@ QCoro::Task<> PcLinkPage::_handleGuest() {
     if (m_busy)
         co_return;
     QPointer<PcLinkPage> self(this);
-    if (!confirm(QStringLiteral("게스트로 사용"),
-                 QStringLiteral("게스트 데이터는 연동 시 삭제될 수 있습니다. 계속 진행할까요?"),
-                 QStringLiteral("취소"), QStringLiteral("계속하기")))
+    if (!confirm(guestQuestion()))
         co_return;
     try {
         if (m_actions.signInAsGuest)

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/widgets/confirm_dialog.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +44,9 @@ class PcLinkPage : public QWidget {
 public:
     // The widest the page's column gets.
     static constexpr int kColumnWidth = 520;
+    // The two questions: before a link that deletes the guest's data, and before using it as a guest.
+    static ConfirmRequest guestDataQuestion();
+    static ConfirmRequest guestQuestion();
 
     explicit PcLinkPage(PcLinkActions actions, QWidget* parent = nullptr);
     ~PcLinkPage() override;
@@ -61,7 +66,7 @@ protected:
 
 private:
     void setBusy(bool busy);
-    bool confirm(const QString& title, const QString& text, const QString& no, const QString& yes);
+    bool confirm(const ConfirmRequest& question);
 
     PcLinkActions m_actions;
     bool m_busy = false;

@@ -12,9 +12,11 @@
 
 namespace lumaplan {
 
-bool askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& noText,
-                  const QString& yesText, bool destructive) {
-    QDialog dialog(parent);
+std::unique_ptr<QDialog> makeConfirmDialog(QWidget* parent, const ConfirmRequest& request) {
+    const QString& title = request.title;
+    const bool destructive = request.destructive;
+    auto owned = std::make_unique<QDialog>(parent);
+    QDialog& dialog = *owned;
     dialog.setObjectName(QStringLiteral("confirmDialog"));
     dialog.setWindowTitle(title);
     dialog.setModal(true);
@@ -35,16 +37,16 @@ bool askToConfirm(QWidget* parent, const QString& title, const QString& text, co
         headingRow->addWidget(warning);
     }
     headingRow->addWidget(heading, 1);
-    auto* body = new QLabel(text, &dialog);
+    auto* body = new QLabel(request.text, &dialog);
     body->setWordWrap(true);
     body->setMinimumWidth(300);
     body->setMaximumWidth(420);
     layout->addLayout(headingRow);
     layout->addWidget(body);
-    auto* no = new QPushButton(noText, &dialog);
+    auto* no = new QPushButton(request.noText, &dialog);
     no->setObjectName(QStringLiteral("confirmNo"));
     no->setProperty(ThemeStyleSheet::kRoleProperty, "text");
-    auto* yes = new QPushButton(yesText, &dialog);
+    auto* yes = new QPushButton(request.yesText, &dialog);
     yes->setObjectName(QStringLiteral("confirmYes"));
     if (destructive) {
         yes->setIcon(PaintedIcon::icon(IconKind::Delete, scheme.onError, 18));
@@ -60,7 +62,13 @@ bool askToConfirm(QWidget* parent, const QString& title, const QString& text, co
     layout->addLayout(buttons);
     QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
-    return dialog.exec() == QDialog::Accepted;
+    return owned;
+}
+
+bool askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& noText,
+                  const QString& yesText, bool destructive) {
+    return makeConfirmDialog(parent, ConfirmRequest{title, text, noText, yesText, destructive})->exec() ==
+           QDialog::Accepted;
 }
 
 bool askToConfirm(QWidget* parent, const ConfirmRequest& request) {

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace lumaplan {
@@ -28,5 +30,8 @@ using Confirmer = std::function<bool(QWidget* parent, const ConfirmRequest& requ
 
 // The dialog above, as a Confirmer.
 bool askToConfirm(QWidget* parent, const ConfirmRequest& request);
+
+// The dialog itself, not yet shown (accepted for yes), for callers that show it their own way.
+std::unique_ptr<QDialog> makeConfirmDialog(QWidget* parent, const ConfirmRequest& request);
 
 }  // namespace lumaplan
