@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include "ui/theme/custom_colors.h"
+#include "ui/widgets/animate.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
@@ -13,12 +15,6 @@ namespace {
 constexpr int kPadX = 16;
 constexpr int kPadY = 7;
 constexpr qreal kRadius = 14.0;
-
-QColor blend(const QColor& from, const QColor& to, qreal t) {
-    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
-}
 
 QFont weighted(QFont font, bool bold) {
     font.setWeight(bold ? QFont::Bold : QFont::Medium);
@@ -47,10 +43,7 @@ void QuickToggleButton::setActive(bool active) {
     if (m_animation->state() == QAbstractAnimation::Running ? m_animation->endValue().toReal() == target
                                                             : m_level == target)
         return;
-    m_animation->stop();
-    m_animation->setStartValue(m_level);
-    m_animation->setEndValue(target);
-    m_animation->start();
+    animateFromTo(*m_animation, m_level, target);
 }
 
 void QuickToggleButton::setLevel(qreal level) {
@@ -70,14 +63,14 @@ void QuickToggleButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF pill = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QColor fill = blend(withOpacity(s.primary, 0.0), withOpacity(s.primary, 0.14), m_level);
+    QColor fill = lerpColor(withOpacity(s.primary, 0.0), withOpacity(s.primary, 0.14), m_level);
     if (underMouse())
-        fill = blend(fill, withOpacity(s.onSurface, 0.10), 0.4);
-    p.setPen(QPen(blend(s.outlineVariant, s.primary, m_level), 1.0));
+        fill = lerpColor(fill, withOpacity(s.onSurface, 0.10), 0.4);
+    p.setPen(QPen(lerpColor(s.outlineVariant, s.primary, m_level), 1.0));
     p.setBrush(fill);
     p.drawRoundedRect(pill, kRadius, kRadius);
     p.setFont(weighted(font(), m_level >= 0.5));
-    p.setPen(blend(s.onSurfaceVariant, s.primary, m_level));
+    p.setPen(lerpColor(s.onSurfaceVariant, s.primary, m_level));
     p.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         p.setPen(QPen(withOpacity(s.primary, 0.6), 1.0, Qt::DotLine));

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include "ui/widgets/animate.h"
+
 namespace lumaplan {
 
 ReorderableListView::ReorderableListView(QWidget* parent) : QListView(parent) {
@@ -47,10 +49,7 @@ qreal ReorderableListView::pressLevel(int row) const {
 }
 
 void ReorderableListView::animatePressTo(qreal level) {
-    m_pressAnimation->stop();
-    m_pressAnimation->setStartValue(m_tintLevel);
-    m_pressAnimation->setEndValue(level);
-    m_pressAnimation->start();
+    animateFromTo(*m_pressAnimation, m_tintLevel, level);
 }
 
 void ReorderableListView::setRowKeyRole(int role) {
