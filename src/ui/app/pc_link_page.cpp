@@ -1,5 +1,6 @@
 #include "ui/app/pc_link_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,6 @@ namespace lumaplan {
 PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("pcLinkPage"));
-    const ColorScheme& s = activeTheme().scheme;
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("pcLinkContent"));
@@ -35,14 +35,13 @@ PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent)
     title->setObjectName(QStringLiteral("pcLinkTitle"));
     title->setProperty(ThemeStyleSheet::kRoleProperty, "display");
     title->setAlignment(Qt::AlignCenter);
-    auto* intro = new QLabel(
+    auto* intro = m_intro = new QLabel(
         QStringLiteral("모바일에서 발급한 연동 키를 입력하면 PC를 연동할 수 있습니다. 게스트 데이터가 "
                        "있다면 연동 시 삭제될 수 있어요."),
         content);
     intro->setObjectName(QStringLiteral("pcLinkIntro"));
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignCenter);
-    intro->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(s.onSurfaceVariant.name()));
 
     auto* keyLabel = new QLabel(QStringLiteral("연동 키"), content);
     keyLabel->setProperty(ThemeStyleSheet::kRoleProperty, "caption");
@@ -56,7 +55,6 @@ PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent)
     m_link->setObjectName(QStringLiteral("pcLinkButton"));
     m_link->setMinimumWidth(120);
     m_spinner = new BusyCircle(m_link);
-    m_spinner->setColour(s.onPrimary);
     m_spinner->hide();
     m_guest = new QPushButton(QStringLiteral("게스트로 사용"), content);
     m_guest->setObjectName(QStringLiteral("pcGuestButton"));
@@ -109,6 +107,7 @@ PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent)
     page->addWidget(scroll);
 
     m_message = new FloatingMessage(this);
+    restyle();
 
     connect(m_link, &QPushButton::clicked, this, [this] { _handleLink(); });
     connect(m_key, &QLineEdit::returnPressed, this, [this] {
@@ -119,6 +118,18 @@ PcLinkPage::PcLinkPage(PcLinkActions actions, QWidget* parent)
 }
 
 PcLinkPage::~PcLinkPage() = default;
+
+void PcLinkPage::restyle() {
+    const ColorScheme& s = activeTheme().scheme;
+    m_intro->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(s.onSurfaceVariant.name()));
+    m_spinner->setColour(s.onPrimary);
+}
+
+void PcLinkPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        restyle();  // a new theme
+    QWidget::changeEvent(event);
+}
 
 void PcLinkPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

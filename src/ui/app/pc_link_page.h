@@ -63,14 +63,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void setBusy(bool busy);
     bool confirm(const ConfirmRequest& question);
+    // Colours taken from the theme in force (again after a theme change).
+    void restyle();
 
     PcLinkActions m_actions;
     bool m_busy = false;
+
     AppLogo* m_logo;
+    QLabel* m_intro;
     QVBoxLayout* m_outer;
     QLineEdit* m_key;
     QPushButton* m_link;

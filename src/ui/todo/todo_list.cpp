@@ -297,7 +297,7 @@ QString TodoList::rowKey(const Todo& todo) {
 }
 
 void TodoList::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         retranslate();
     QWidget::changeEvent(event);
 }

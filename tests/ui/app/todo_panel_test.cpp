@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPropertyAnimation>
+#include <QToolButton>
 
+#include "ui/theme/theme_applier.h"
+#include "ui/theme/theme_builder.h"
 #include "ui/widgets/cross_fade.h"
 
 namespace lumaplan {
@@ -57,6 +61,29 @@ TEST(TodoPanelBody, StatesCrossFade) {
         finish();
     }
     EXPECT_EQ(TodoPanel::kBodyFadeMs, 300);
+}
+
+// A theme switched while the panel is on show reaches what the panel colours itself.
+TEST(TodoPanelBody, TakesTheColoursOfANewTheme) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ThemeApplier::apply(*app, buildLightTheme());
+    TodoPanel panel;
+    panel.show();
+    const auto wrenchColour = [&panel] {
+        const QImage icon = panel.weeklyButton()->icon().pixmap(24, 24).toImage();
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255)
+                    return QColor(icon.pixel(x, y));
+        return QColor();
+    };
+    EXPECT_EQ(wrenchColour(), buildLightTheme().scheme.secondary);
+
+    const Theme dark = buildDarkTheme();
+    ThemeApplier::apply(*app, dark);
+    EXPECT_EQ(wrenchColour(), dark.scheme.secondary);
+    EXPECT_TRUE(panel.emptyDayLabel()->styleSheet().contains(dark.scheme.onSurfaceVariant.name()));
+    ThemeApplier::apply(*app, buildLightTheme());
 }
 
 }  // namespace

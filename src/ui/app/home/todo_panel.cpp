@@ -21,7 +21,6 @@ namespace lumaplan {
 
 TodoPanel::TodoPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("todoPanel"));
-    const ColorScheme& s = activeTheme().scheme;
 
     m_title = new ElidedLabel(this);
     m_title->setObjectName(QStringLiteral("todoPanelTitle"));
@@ -37,16 +36,13 @@ TodoPanel::TodoPanel(QWidget* parent) : QWidget(parent) {
     m_collapse->setCursor(Qt::PointingHandCursor);
     m_sortIcon = new QToolButton(this);
     m_sortIcon->setObjectName(QStringLiteral("sortIconButton"));
-    m_sortIcon->setIcon(PaintedIcon::icon(IconKind::Sort, s.primary));
     m_sortIcon->setCursor(Qt::PointingHandCursor);
     m_sortText = new QPushButton(this);
     m_sortText->setObjectName(QStringLiteral("sortTextButton"));
     m_sortText->setProperty(ThemeStyleSheet::kRoleProperty, "text");
-    m_sortText->setIcon(PaintedIcon::icon(IconKind::Sort, s.primary));
     m_sortText->setCursor(Qt::PointingHandCursor);
     m_weekly = new QToolButton(this);
     m_weekly->setObjectName(QStringLiteral("weeklyButton"));
-    m_weekly->setIcon(PaintedIcon::icon(IconKind::Wrench, s.secondary));
     m_weekly->setCursor(Qt::PointingHandCursor);
 
     auto* header = new QHBoxLayout;
@@ -76,7 +72,6 @@ TodoPanel::TodoPanel(QWidget* parent) : QWidget(parent) {
     m_emptyDay->setObjectName(QStringLiteral("emptyDayLabel"));
     m_emptyDay->setAlignment(Qt::AlignCenter);
     m_emptyDay->setWordWrap(true);
-    m_emptyDay->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(s.onSurfaceVariant.name()));
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_emptyDay);
     m_contentLayout->addWidget(m_listStack, 1);
@@ -97,9 +92,19 @@ TodoPanel::TodoPanel(QWidget* parent) : QWidget(parent) {
     connect(m_sortText, &QPushButton::clicked, this, &TodoPanel::sortRequested);
     connect(m_weekly, &QToolButton::clicked, this, &TodoPanel::weeklyRequested);
 
+    restyle();
     retranslate();
     updateHeader();
     updateBody();
+}
+
+void TodoPanel::restyle() {
+    const ColorScheme& s = activeTheme().scheme;
+    m_sortIcon->setIcon(PaintedIcon::icon(IconKind::Sort, s.primary));
+    m_sortText->setIcon(PaintedIcon::icon(IconKind::Sort, s.primary));
+    m_weekly->setIcon(PaintedIcon::icon(IconKind::Wrench, s.secondary));
+    m_emptyDay->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(s.onSurfaceVariant.name()));
+    updateHeader();
 }
 
 QWidget* TodoPanel::loadingLine() const {
@@ -169,6 +174,8 @@ void TodoPanel::resizeEvent(QResizeEvent* event) {
 void TodoPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::PaletteChange)
+        restyle();  // a new theme: the icons and texts coloured here take its colours
     QWidget::changeEvent(event);
 }
 

@@ -69,6 +69,7 @@ protected:
 
 private:
     void retranslate();
+    void restyle();
     void updateHeader();
     void updateBody();
 
