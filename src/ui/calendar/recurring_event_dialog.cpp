@@ -335,6 +335,11 @@ void RecurringEventDialog::_refreshSelectors() {
     const int page = m_cycle == QLatin1String("MONTHLY") ? 1 : m_cycle == QLatin1String("YEARLY") ? 2 : 0;
     m_cycleGroup->button(page)->setChecked(true);
     m_pages->setCurrentIndex(page);
+    // The stack takes the height of the page on show, not of its tallest page.
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                          i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_pages->adjustSize();
     for (int i = 0; i < m_weekdayChips.size(); ++i)
         static_cast<QPushButton*>(m_weekdayChips[i])->setChecked(m_selection.contains(kCodes[i]));
     for (int i = 0; i < m_monthDays.size(); ++i)

@@ -30,12 +30,18 @@ QString sheetDateText(const QDate& date) {
 
 namespace {
 
-QString swatchStyle(const QString& colour, bool selected, bool glow) {
+constexpr int kCardSwatch = 18;
+constexpr int kFooterSwatch = 24;
+
+// A round swatch of the button's size; the selected one outlined in the primary colour.
+QString swatchStyle(const QString& colour, bool selected, bool glow, int size) {
     const Theme& theme = activeTheme();
     const QString border = selected ? theme.scheme.primary.name() : QStringLiteral("transparent");
-    return QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: %4px; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; border: %2px solid %3; border-radius: %4px; padding: 0px; "
+               "min-width: 0px; min-height: 0px; }")
         .arg(memoColor(colour).name(), QString::number(selected ? (glow ? 3 : 2) : 0), border,
-             QString::number(glow ? 12 : 10));
+             QString::number(size / 2));
 }
 
 QPushButton* swatchButton(const QString& colour, int size, QWidget* parent) {
@@ -77,7 +83,8 @@ public:
         m_text->setFrameShape(QFrame::NoFrame);
         m_text->setPlaceholderText(QStringLiteral("메모 내용을 입력하세요"));
         m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+        m_text->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0px; }"));
         row->addWidget(m_text, 1);
         m_delete = new QToolButton(this);
         m_delete->setObjectName(QStringLiteral("memoDelete"));
@@ -89,7 +96,7 @@ public:
         auto* swatches = new QHBoxLayout;
         swatches->setSpacing(6);
         for (const QString& colour : MemoSideSheet::memoColors()) {
-            QPushButton* swatch = swatchButton(colour, 18, this);
+            QPushButton* swatch = swatchButton(colour, kCardSwatch, this);
             connect(swatch, &QPushButton::clicked, this, [this, sheet, colour] {
                 CalendarMemo changed = m_memo;
                 changed.color = colour.toStdString();
@@ -131,7 +138,8 @@ public:
         for (QPushButton* swatch : m_swatches) {
             const QString value = swatch->property("memoColor").toString();
             swatch->setStyleSheet(swatchStyle(
-                value, value.compare(QString::fromStdString(memo.color), Qt::CaseInsensitive) == 0, false));
+                value, value.compare(QString::fromStdString(memo.color), Qt::CaseInsensitive) == 0, false,
+                kCardSwatch));
         }
         fitText();
     }
@@ -245,7 +253,7 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     auto* swatches = new QHBoxLayout;
     swatches->setSpacing(8);
     for (const QString& colour : memoColors()) {
-        QPushButton* swatch = swatchButton(colour, 24, this);
+        QPushButton* swatch = swatchButton(colour, kFooterSwatch, this);
         connect(swatch, &QPushButton::clicked, this, [this, colour] { selectColor(colour); });
         m_swatches.push_back(swatch);
         swatches->addWidget(swatch);
@@ -294,7 +302,7 @@ void MemoSideSheet::_refreshFooter() {
     m_rangeLabel->setText(QStringLiteral("종료: ") + sheetDateText(m_rangeEnd));
     for (QPushButton* swatch : m_swatches) {
         const QString value = swatch->property("memoColor").toString();
-        swatch->setStyleSheet(swatchStyle(value, value == m_selectedColor, true));
+        swatch->setStyleSheet(swatchStyle(value, value == m_selectedColor, true, kFooterSwatch));
     }
 }
 

@@ -19,10 +19,19 @@ SubmitTextEdit::SubmitTextEdit(int minLines, int maxLines, QWidget* parent)
 }
 
 int SubmitTextEdit::heightForLines(int lines) const {
+    // Border and padding around the text: measured once laid out (a style sheet's padding is not
+    // among the contents margins), estimated before.
     const QMargins margins = contentsMargins();
+    const int chrome = isVisible() && viewport()->height() > 0 ? height() - viewport()->height()
+                                                               : margins.top() + margins.bottom() + 2;
     return static_cast<int>(
                std::ceil(lines * fontMetrics().lineSpacing() + 2 * document()->documentMargin())) +
-           margins.top() + margins.bottom() + 2;
+           chrome;
+}
+
+void SubmitTextEdit::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    fitHeight();
 }
 
 QSize SubmitTextEdit::sizeHint() const {
