@@ -25,6 +25,7 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_row.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
@@ -397,7 +398,12 @@ void WeeklyQuestManageDialog::_rebuild() {
         auto* texts = new QVBoxLayout;
         auto* title = new QPushButton(QString::fromStdString(quest.title), row);
         title->setFlat(true);
-        title->setStyleSheet(QStringLiteral("text-align: left; font-weight: bold;"));
+        title->setProperty(ThemeStyleSheet::kRoleProperty, "text");
+        title->setCursor(Qt::PointingHandCursor);
+        title->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { text-align: left; font-weight: bold; color: %1; padding-left: 0px; }")
+                .arg(activeTheme().scheme.onSurface.name()));
         title->setEnabled(!pendingDelete);
         texts->addWidget(title);
         auto* sub = new QLabel(subtitle, row);
