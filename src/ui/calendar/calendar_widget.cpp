@@ -435,7 +435,7 @@ void CalendarWidget::_saveMemos() {
     }
 }
 
-void CalendarWidget::_addMemoForDay(const QDate& day, const QString& text, const QString& colour) {
+CalendarMemo CalendarWidget::_newMemo(const QString& text, const QString& colour) const {
     CalendarMemo memo;
     const DateTime now = m_env.time().now();
     memo.id = std::to_string(now.microsecondsSinceEpoch());
@@ -443,9 +443,13 @@ void CalendarWidget::_addMemoForDay(const QDate& day, const QString& text, const
     memo.createdAt = now;
     memo.updatedAt = now;
     memo.color = colour.toStdString();
-    memo.dateKey = keyOf(day);
     memo.deleted = false;
-    const std::string key = *memo.dateKey;
+    return memo;
+}
+
+void CalendarWidget::_appendMemo(const CalendarMemo& memo) {
+    // Under the date key of its first day, after the memos already there.
+    const std::string key = memo.dateKey.value_or(std::string());
     auto it = std::find_if(m_memosByStartKey.begin(), m_memosByStartKey.end(),
                            [&](const auto& entry) { return entry.first == key; });
     if (it == m_memosByStartKey.end())
@@ -454,58 +458,48 @@ void CalendarWidget::_addMemoForDay(const QDate& day, const QString& text, const
         it->second.push_back(memo);
     _rebuildMemosByDay();
     _saveMemos();
+}
+
+void CalendarWidget::_addMemoForDay(const QDate& day, const QString& text, const QString& colour) {
+    CalendarMemo memo = _newMemo(text, colour);
+    memo.dateKey = keyOf(day);
+    _appendMemo(memo);
 }
 
 void CalendarWidget::_addMemoForRange(const QDate& start, const QDate& end, const QString& text,
                                       const QString& colour) {
-    const QDate first = std::min(start, end);
-    const QDate last = std::max(start, end);
-    CalendarMemo memo;
-    const DateTime now = m_env.time().now();
-    memo.id = std::to_string(now.microsecondsSinceEpoch());
-    memo.text = text.toStdString();
-    memo.createdAt = now;
-    memo.updatedAt = now;
-    memo.color = colour.toStdString();
-    memo.dateKey = keyOf(first);
-    memo.endDateKey = keyOf(last);
-    const std::string key = *memo.dateKey;
-    auto it = std::find_if(m_memosByStartKey.begin(), m_memosByStartKey.end(),
-                           [&](const auto& entry) { return entry.first == key; });
-    if (it == m_memosByStartKey.end())
-        m_memosByStartKey.emplace_back(key, std::vector<CalendarMemo>{memo});
-    else
-        it->second.push_back(memo);
+    CalendarMemo memo = _newMemo(text, colour);
+    memo.dateKey = keyOf(std::min(start, end));
+    memo.endDateKey = keyOf(std::max(start, end));
+    _appendMemo(memo);
+}
+
+CalendarMemo* CalendarWidget::_findMemo(const std::string& id) {
+    for (auto& [key, memos] : m_memosByStartKey)
+        for (CalendarMemo& stored : memos)
+            if (stored.id == id)
+                return &stored;
+    return nullptr;
+}
+
+void CalendarWidget::_updateMemoById(const CalendarMemo& memo) {
+    CalendarMemo* stored = _findMemo(memo.id);
+    if (!stored)
+        return;
+    *stored = memo;
+    stored->updatedAt = m_env.time().now();
     _rebuildMemosByDay();
     _saveMemos();
 }
 
-void CalendarWidget::_updateMemoById(const CalendarMemo& memo) {
-    for (auto& [key, memos] : m_memosByStartKey) {
-        for (CalendarMemo& stored : memos) {
-            if (stored.id != memo.id)
-                continue;
-            stored = memo;
-            stored.updatedAt = m_env.time().now();
-            _rebuildMemosByDay();
-            _saveMemos();
-            return;
-        }
-    }
-}
-
 void CalendarWidget::_deleteMemoById(const QString& id) {
-    const std::string wanted = id.toStdString();
-    for (auto& [key, memos] : m_memosByStartKey) {
-        for (CalendarMemo& stored : memos) {
-            if (stored.id != wanted)
-                continue;
-            stored = stored.copyWith({.deleted = true, .updatedAt = m_env.time().now()});
-            _rebuildMemosByDay();
-            _saveMemos();
-            return;
-        }
-    }
+    CalendarMemo* stored = _findMemo(id.toStdString());
+    if (!stored)
+        return;
+    // The memo stays, marked deleted, so that the deletion travels with the next sync.
+    *stored = stored->copyWith({.deleted = true, .updatedAt = m_env.time().now()});
+    _rebuildMemosByDay();
+    _saveMemos();
 }
 
 void CalendarWidget::_saveMemoWrapPref() {

@@ -122,6 +122,11 @@ private:
     void _onNotice(const std::string& topic);
     void _rebuildMemosByDay();
     void _saveMemos();
+    // A memo of now with the text and colour, not yet on any day.
+    CalendarMemo _newMemo(const QString& text, const QString& colour) const;
+    void _appendMemo(const CalendarMemo& memo);
+    // The first memo with the id, in key order.
+    CalendarMemo* _findMemo(const std::string& id);
     void _retranslate();
     void _refreshSheet();
     QRect sheetGeometry() const;
