@@ -40,8 +40,11 @@ QCoro::Task<> UiPrefsProvider::setUser(std::optional<AuthUser> user) {
     if (user && !user->isAnonymous && !user->isLocalGuest && !user->uid.empty())
         userId = user->uid;
     const std::string scope = userId.value_or(kLocalScope);
-    if (userId == m_userId && scope == m_scope)
+    // The first binding always loads: a provider starts with the guest's id and scope, and the guest's
+    // saved choices would otherwise never be read.
+    if (m_bound && userId == m_userId && scope == m_scope)
         co_return;
+    m_bound = true;
 
     // The previous user's document is no longer watched; a poll still running delivers nothing.
     m_watch.reset();

@@ -98,6 +98,7 @@ private:
 
     std::optional<std::string> m_userId;
     std::string m_scope = kLocalScope;
+    bool m_bound = false;
     UiPrefs m_prefs = UiPrefs::defaults();
     std::unique_ptr<DocumentWatch> m_watch;
     // The bound user's cloud record as last seen (its JSON text; empty when there is no document).

@@ -97,6 +97,18 @@ TEST_F(UiPrefsProviderTest, StartsUnboundWithTheDefaults) {
     EXPECT_DOUBLE_EQ(provider->prefs().textScale, 1.0);
 }
 
+TEST_F(UiPrefsProviderTest, AGuestsSavedChoicesAreReadAtTheFirstBinding) {
+    storeLocal("local", Json{{"fontFamily", "Nanum"}, {"themePresetId", "forest"}, {"localeTag", "ja"}});
+    testing::await(provider->setUser(std::nullopt));
+    EXPECT_EQ(provider->prefs().themePresetId, "forest");
+    EXPECT_EQ(provider->prefs().localeTag, "ja");
+    EXPECT_GT(changes, 0);
+    // Bound now: the same binding again does nothing.
+    const int before = changes;
+    testing::await(provider->setUser(std::nullopt));
+    EXPECT_EQ(changes, before);
+}
+
 TEST_F(UiPrefsProviderTest, AnAnonymousUserKeepsTheLocalCopyAndNeverWritesTheCloud) {
     storeLocal("local", Json{{"fontFamily", "Nanum"}, {"themePresetId", "forest"}});
     testing::await(provider->setUser(account("u1")));  // offline: the binding stops after the local copy

@@ -62,9 +62,6 @@ MyPlannerApp::MyPlannerApp(Services services, QWidget* parent)
     // The preferences follow the user: bound now and after every sign-in change, before the screen for
     // the new user is built, so that it opens in that user's look.
     connect(m_uiPrefs, &UiPrefsProvider::changed, this, &MyPlannerApp::applyUiPrefs);
-    // A new provider starts bound to nobody under the "local" scope, so binding it to nobody again
-    // changes nothing and would leave a guest with the defaults: the local copy is read first.
-    m_uiPrefs->reloadFromCache();
     bindUiPrefsToUser();
     applyUiPrefs();
     if (m_services.auth)
