@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -42,7 +43,8 @@ struct World {
 
     World() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumaplan-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
         dir = pattern;
         setDefaultClock(&clock);
         LocalScope::setAccountSource({});
@@ -95,14 +97,16 @@ struct World {
             memo.text = "memo number " + std::to_string(i) + " with some words to wrap in the cell";
             memo.color = i % 3 ? "#FF9800" : "#64B5F6";
             memo.dateKey = dateKey(day);
-            if (i % 10 == 0) memo.endDateKey = dateKey(day.addDays(3));
+            if (i % 10 == 0)
+                memo.endDateKey = dateKey(day.addDays(3));
             memos.emplace_back(*memo.dateKey + "#" + std::to_string(i), std::vector<CalendarMemo>{memo});
         }
         // One list per start key.
         MemosByDate grouped;
         for (auto& [key, list] : memos) {
             const std::string start = key.substr(0, key.find('#'));
-            auto it = std::find_if(grouped.begin(), grouped.end(), [&](const auto& e) { return e.first == start; });
+            auto it =
+                std::find_if(grouped.begin(), grouped.end(), [&](const auto& e) { return e.first == start; });
             if (it == grouped.end())
                 grouped.emplace_back(start, list);
             else
@@ -113,7 +117,11 @@ struct World {
         calendar = std::make_unique<CalendarWidget>(env);
         calendar->resize(1100, 820);
         calendar->show();
-        QApplication::processEvents();
+        // Lets the selected day's appearance effect finish, as it has on screen after 250 ms.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 400)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     ~World() {
         calendar.reset();
@@ -180,12 +188,21 @@ QString memoPadText(int bytes) {
     QString stored = QStringLiteral("[");
     int i = 0;
     while (stored.size() < bytes) {
-        if (i) stored += QLatin1Char(',');
+        if (i)
+            stored += QLatin1Char(',');
         switch (i % 4) {
-            case 0: stored += QStringLiteral(R"({"insert":"Plain words of a planner note number %1. "})").arg(i); break;
-            case 1: stored += QStringLiteral(R"({"insert":"bold part","attributes":{"bold":true}})"); break;
-            case 2: stored += QStringLiteral(R"({"insert":" 한국어 메모 ","attributes":{"color":"#FF5252","italic":true}})"); break;
-            default: stored += QStringLiteral(R"({"insert":"\n"})");
+            case 0:
+                stored += QStringLiteral(R"({"insert":"Plain words of a planner note number %1. "})").arg(i);
+                break;
+            case 1:
+                stored += QStringLiteral(R"({"insert":"bold part","attributes":{"bold":true}})");
+                break;
+            case 2:
+                stored += QStringLiteral(
+                    R"({"insert":" 한국어 메모 ","attributes":{"color":"#FF5252","italic":true}})");
+                break;
+            default:
+                stored += QStringLiteral(R"({"insert":"\n"})");
         }
         ++i;
     }
@@ -219,7 +236,8 @@ BENCHMARK(BM_HtmlRoundTrip100KB)->Unit(benchmark::kMillisecond);
 }  // namespace lumaplan
 
 int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("TZ", "Asia/Seoul", 1);
     tzset();
     QApplication app(argc, argv);

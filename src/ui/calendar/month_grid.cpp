@@ -1,5 +1,6 @@
 #include "ui/calendar/month_grid.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
@@ -105,6 +106,7 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
     m_appear.setStartValue(0.0);
     m_appear.setEndValue(1.0);
     m_appear.setDuration(250);
+    connect(&m_appear, &QVariantAnimation::finished, this, [this] { update(); });
     connect(&m_appear, &QVariantAnimation::valueChanged, this, [this] {
         const int index = indexOf(m_selected);
         if (index >= 0)
@@ -124,12 +126,14 @@ void MonthGrid::setDays(std::array<Day, 42> days, const QDate& selected, const Q
     m_days = std::move(days);
     m_selected = selected;
     m_today = today;
+    m_cache = QPixmap();
     placeEditButton();
     update();
 }
 
 void MonthGrid::setMemoWrap(bool wrap) {
     m_wrap = wrap;
+    m_cache = QPixmap();
     update();
 }
 
@@ -191,6 +195,54 @@ void MonthGrid::resizeEvent(QResizeEvent* event) {
 
 void MonthGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // While the selected day appears, its cell changes every frame: paint directly.
+    if (m_appear.state() == QAbstractAnimation::Running) {
+        paintGrid(painter, event->rect());
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QString key = themeKey();
+    if (m_cache.isNull() || m_cache.size() != size() * ratio || m_cache.devicePixelRatio() != ratio ||
+        m_cacheKey != key) {
+        m_cache = QPixmap(size() * ratio);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        QPainter cachePainter(&m_cache);
+        paintGrid(cachePainter, rect());
+        m_cacheKey = key;
+    }
+    painter.drawPixmap(
+        event->rect(), m_cache,
+        QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
+}
+
+QString MonthGrid::themeKey() const {
+    const ColorScheme& scheme = activeTheme().scheme;
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(scheme.dark)
+        .arg(scheme.surface.rgba())
+        .arg(scheme.onSurface.rgba())
+        .arg(scheme.primary.rgba())
+        .arg(font().toString());
+}
+
+void MonthGrid::changeEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::LanguageChange:
+        case QEvent::LocaleChange:
+            m_cache = QPixmap();
+            update();
+            break;
+        default:
+            break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void MonthGrid::paintGrid(QPainter& painter, const QRect& area) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Theme& theme = activeTheme();
@@ -204,7 +256,7 @@ void MonthGrid::paintEvent(QPaintEvent* event) {
         const int weekday = column == 0 ? 7 : column;  // Qt: Monday 1 … Sunday 7
         const QRect rect(column * width() / 7, 0, (column + 1) * width() / 7 - column * width() / 7,
                          kWeekdayRowHeight);
-        if (!event->rect().intersects(rect))
+        if (!area.intersects(rect))
             continue;
         painter.setPen(column == 0   ? MaterialColors::redAccent
                        : column == 6 ? MaterialColors::blueAccent
@@ -213,7 +265,7 @@ void MonthGrid::paintEvent(QPaintEvent* event) {
     }
     for (int i = 0; i < 42; ++i) {
         const QRect rect = cellRect(i);
-        if (event->rect().intersects(rect))
+        if (area.intersects(rect))
             paintCell(painter, i, rect);
     }
 }

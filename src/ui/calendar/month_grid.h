@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPixmap>
 #include <QPoint>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -68,6 +69,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -75,6 +77,10 @@ protected:
 
 private:
     void paintCell(QPainter& painter, int index, const QRect& rect);
+    // The weekday row and the cells within `area`.
+    void paintGrid(QPainter& painter, const QRect& area);
+    // What the cached picture was painted with; a change of any of them paints it afresh.
+    QString themeKey() const;
     void placeEditButton();
     int indexOf(const QDate& date) const;
 
@@ -84,6 +90,10 @@ private:
     bool m_wrap = false;
     QToolButton* m_edit = nullptr;
     QVariantAnimation m_appear;
+    // The whole grid as last painted, reused until the days, the size, the wrap flag, the font,
+    // the language or the theme change (not used while the selected day's effect plays).
+    QPixmap m_cache;
+    QString m_cacheKey;
     std::optional<QPoint> m_pressAt;
     int m_wheelX = 0;
     bool m_wheelDone = false;
