@@ -3,7 +3,6 @@
 // custom holiday dialogs; the quest dialog and quest management; the memo pad.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMainWindow>
 #include <QTextEdit>
 
 #include "planner/calendar_memo_store.h"
@@ -110,14 +109,6 @@ TodoQuestProvider& sampleQuests() {
             provider->markDoneToday(water->id);
     }
     return *provider;
-}
-
-std::unique_ptr<QWidget> inWindow(QWidget* content, const ScreenContext& context) {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("Lumaplan"));
-    window->setCentralWidget(content);
-    window->resize(context.width, context.height);
-    return window;
 }
 
 std::unique_ptr<QWidget> homeWithCalendar(const ScreenContext& context) {

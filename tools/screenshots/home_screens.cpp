@@ -1,7 +1,6 @@
 // The screens of the main window: the home page, the PC link page, the weekly to-do dialog and its
 // category picker, and the tutorial.
 #include <QApplication>
-#include <QMainWindow>
 
 #include "screen_registry.h"
 #include "ui/app/home/home_panels.h"
@@ -14,14 +13,6 @@
 
 namespace lumaplan::screenshots {
 namespace {
-
-std::unique_ptr<QWidget> inWindow(QWidget* content, const ScreenContext& context) {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("Lumaplan"));
-    window->setCentralWidget(content);
-    window->resize(context.width, context.height);
-    return window;
-}
 
 // The home page with its calendar, quest panel and memo pad, showing the sample world's today.
 PlannerHomePage* newHome() {

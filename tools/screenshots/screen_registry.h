@@ -24,6 +24,9 @@ struct ScreenMaker {
     std::function<void(QWidget&)> prepare;
 };
 
+// A content widget in a main window of the screen's size, as the program shows its pages.
+std::unique_ptr<QWidget> inWindow(QWidget* content, const ScreenContext& context);
+
 // The screens to photograph. Each *_screens.cpp file adds its own with a static Registration, so a new
 // screen is a new file in this folder.
 class ScreenRegistry {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -32,6 +33,14 @@ using namespace lumaplan::screenshots;
 std::vector<ScreenMaker>& ScreenRegistry::all() {
     static std::vector<ScreenMaker> makers;
     return makers;
+}
+
+std::unique_ptr<QWidget> lumaplan::screenshots::inWindow(QWidget* content, const ScreenContext& context) {
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("Lumaplan"));
+    window->setCentralWidget(content);
+    window->resize(context.width, context.height);
+    return window;
 }
 
 // Rows fading in, cross-fades and the like: the picture shows where they end.
