@@ -11,22 +11,7 @@ namespace {
 using testing::CloudStack;
 using testing::EmulatorAdmin;
 
-// An unsigned custom token, as firebase-admin mints them in emulator mode.
-std::string customToken(const std::string& uid) {
-    const auto encode = [](const std::string& text) {
-        return QByteArray::fromStdString(text)
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
-            .toStdString();
-    };
-    const nlohmann::json claims = {
-        {"aud", "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit"},
-        {"iat", 1700000000},
-        {"exp", 1700003600},
-        {"iss", "test@demo-lumaplan.iam.gserviceaccount.com"},
-        {"sub", "test@demo-lumaplan.iam.gserviceaccount.com"},
-        {"uid", uid}};
-    return encode(R"({"alg":"none","typ":"JWT"})") + "." + encode(claims.dump()) + ".";
-}
+using testing::customToken;
 
 AuthCredential googleCredential(const std::string& sub, const std::string& email) {
     const nlohmann::json token = {

@@ -55,6 +55,24 @@ inline QString closedHostPort() {
     return QStringLiteral("127.0.0.1:1");
 }
 
+// An unsigned custom token for `uid`, as firebase-admin mints them in emulator mode; the Auth emulator
+// accepts it for signInWithCustomToken.
+inline std::string customToken(const std::string& uid) {
+    const auto encode = [](const std::string& text) {
+        return QByteArray::fromStdString(text)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+            .toStdString();
+    };
+    const nlohmann::json claims = {
+        {"aud", "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit"},
+        {"iat", 1700000000},
+        {"exp", 1700003600},
+        {"iss", "test@demo-lumaplan.iam.gserviceaccount.com"},
+        {"sub", "test@demo-lumaplan.iam.gserviceaccount.com"},
+        {"uid", uid}};
+    return encode(R"({"alg":"none","typ":"JWT"})") + "." + encode(claims.dump()) + ".";
+}
+
 // A text no other test run shares: the emulators are shared by everyone on the machine and are never
 // wiped, so identities a test fixes (custom-token uids, Google subjects) carry it.
 inline std::string uniqueTag() {

@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cloud/await_task.h"
 #include "cli/cli_runner.h"
+#include "cloud/await_task.h"
+#include "cloud/cloud_test_support.h"
 #include "cloud/auth_session.h"
 #include "cloud/cloud_config.h"
 #include "cloud/cloud_functions.h"
@@ -56,17 +57,12 @@ namespace lumaplan::e2e {
 
 using Json = nlohmann::ordered_json;
 
-inline std::optional<QString> env(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    return QString::fromUtf8(value);
-}
+using testing::env;
 
+// The emulators' configuration, Functions included (linking needs it), or nothing.
 inline std::optional<CloudConfig> emulatorConfig() {
-    CloudConfig config = CloudConfig::load("/nonexistent", env);
-    if (config.authEmulatorHost.isEmpty() || config.firestoreEmulatorHost.isEmpty() ||
-        config.functionsEmulatorHost.isEmpty() || config.projectId.isEmpty())
+    auto config = testing::emulatorConfig();
+    if (!config || config->functionsEmulatorHost.isEmpty())
         return std::nullopt;
     return config;
 }

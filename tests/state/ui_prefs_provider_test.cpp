@@ -209,24 +209,11 @@ protected:
     void SetUp() override {
         if (!testing::emulatorConfig())
             GTEST_SKIP() << "emulators not running (use scripts/test-cloud.sh)";
-        testing::await(m_stack->session.signInWithCustomToken(customToken("prefs-" + testing::uniqueTag())));
+        testing::await(m_stack->session.signInWithCustomToken(testing::customToken("prefs-" + testing::uniqueTag())));
         m_uid = m_stack->session.currentUser()->uid;
         makeProvider(std::chrono::milliseconds(100));
     }
 
-    static std::string customToken(const std::string& uid) {
-        const auto encode = [](const std::string& text) {
-            return QByteArray::fromStdString(text)
-                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
-                .toStdString();
-        };
-        const nlohmann::json claims = {
-            {"aud", "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit"},
-            {"iat", 1700000000},
-            {"exp", 1700003600},
-            {"uid", uid}};
-        return encode(R"({"alg":"none","typ":"JWT"})") + "." + encode(claims.dump()) + ".";
-    }
 
     // The document's fields in the store's wire form; null when there is no document.
     nlohmann::json cloudFields() {
