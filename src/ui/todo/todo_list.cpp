@@ -1,6 +1,5 @@
 #include "ui/todo/todo_list.h"
 
-#include <QAbstractListModel>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -55,45 +54,9 @@ QString trimmed(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text).trimmed() : QString();
 }
 
-}  // namespace
-
-class TodoListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_todos.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(m_todos.size()))
-            return {};
-        const Todo& todo = m_todos[std::size_t(index.row())];
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::fromStdString(todo.title);
-        if (role == Qt::UserRole)
-            return TodoList::rowKey(todo);
-        return {};
-    }
-    void setTodos(std::vector<Todo> todos) {
-        beginResetModel();
-        m_todos = std::move(todos);
-        endResetModel();
-    }
-    const std::vector<Todo>& todos() const { return m_todos; }
-    void retranslate() {
-        if (!m_todos.empty())
-            emit dataChanged(index(0), index(int(m_todos.size()) - 1));
-    }
-
-private:
-    std::vector<Todo> m_todos;
-};
-
-namespace {
-
 class TodoRowDelegate : public QStyledItemDelegate {
 public:
-    TodoRowDelegate(TodoListModel* model, ReorderableListView* view)
+    TodoRowDelegate(TitledListModel<Todo>* model, ReorderableListView* view)
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -103,7 +66,7 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const Theme& theme = activeTheme();
         const ColorScheme& s = theme.scheme;
-        const auto& todos = m_model->todos();
+        const auto& todos = m_model->records();
         if (index.row() >= int(todos.size()))
             return;
         const Todo& todo = todos[std::size_t(index.row())];
@@ -159,7 +122,7 @@ public:
     }
 
 private:
-    TodoListModel* m_model;
+    TitledListModel<Todo>* m_model;
     ReorderableListView* m_view;
 };
 
@@ -169,7 +132,7 @@ TodoList::TodoList(QWidget* parent) : TodoList({}, {}, parent) {}
 
 TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* parent)
     : QWidget(parent), m_onChanged(std::move(onChanged)) {
-    m_model = new TodoListModel(this);
+    m_model = new TitledListModel<Todo>(this, [](const Todo& todo) { return QVariant(TodoList::rowKey(todo)); });
     m_view = new ReorderableListView(this);
     m_view->setObjectName(QStringLiteral("todoListView"));
     m_view->setModel(m_model);
@@ -182,7 +145,7 @@ TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* pa
         return pos.x() < g.handle.left() - kHandleGap ? kRowBody : ReorderableListView::kNone;
     });
     connect(m_view, &ReorderableListView::rowClicked, this, [this](int row, int) {
-        const auto& list = m_model->todos();
+        const auto& list = m_model->records();
         if (row < 0 || row >= int(list.size()))
             return;
         _toggleTodoDoneById(list[std::size_t(row)].id, !list[std::size_t(row)].isDone);
@@ -216,20 +179,20 @@ void TodoList::setListKey(const QString& key) {
 }
 
 void TodoList::setTodos(std::vector<Todo> todos) {
-    m_model->setTodos(std::move(todos));
+    m_model->setRecords(std::move(todos));
     showCurrentState();
 }
 
 const std::vector<Todo>& TodoList::todos() const {
-    return m_model->todos();
+    return m_model->records();
 }
 
 void TodoList::showCurrentState() {
-    m_stack->setCurrentWidget(m_model->todos().empty() ? static_cast<QWidget*>(m_empty) : m_view);
+    m_stack->setCurrentWidget(m_model->records().empty() ? static_cast<QWidget*>(m_empty) : m_view);
 }
 
 void TodoList::_toggleTodoDoneById(const std::string& id, bool done) {
-    std::vector<Todo> copy = m_model->todos();
+    std::vector<Todo> copy = m_model->records();
     for (Todo& todo : copy) {
         if (todo.id == id) {
             todo.isDone = done;
@@ -241,7 +204,7 @@ void TodoList::_toggleTodoDoneById(const std::string& id, bool done) {
 }
 
 void TodoList::_reorderTodos(int from, int to) {
-    std::vector<Todo> copy = m_model->todos();
+    std::vector<Todo> copy = m_model->records();
     const int count = int(copy.size());
     if (from < 0 || from >= count || to < 0 || to > count)
         return;
@@ -308,7 +271,7 @@ void TodoList::retranslate() {
     font.setPixelSize(15);
     m_empty->setFont(font);
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(activeTheme().scheme.onSurfaceVariant.name()));
-    m_model->retranslate();
+    m_model->refreshAll();
 }
 
 }  // namespace lumaplan

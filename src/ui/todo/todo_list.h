@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records/todo.h"
+#include "ui/widgets/titled_list_model.h"
 
 class QLabel;
 class QStackedWidget;
@@ -14,7 +15,6 @@ class QStackedWidget;
 namespace lumaplan {
 
 class ReorderableListView;
-class TodoListModel;
 
 // The to-dos of one day as a list of rows: colour dot, time label, title and a drag handle. A click
 // on a row inverts its done mark; dragging the handle moves the row. The list keeps no data of its
@@ -64,7 +64,7 @@ private:
     void retranslate();
     void showCurrentState();
 
-    TodoListModel* m_model;
+    TitledListModel<Todo>* m_model;
     ReorderableListView* m_view;
     QLabel* m_empty;
     QStackedWidget* m_stack;

@@ -1,6 +1,5 @@
 #include "ui/todo/weekly_todo_dialog.h"
 
-#include <QAbstractListModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,37 +56,9 @@ QColor weeklyColour(const WeeklyTodo& todo) {
     return TodoList::_parseColor(todo.color, QColor(0x21, 0x96, 0xF3));
 }
 
-}  // namespace
-
-class WeeklyTodoListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_todos.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(m_todos.size()))
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::fromStdString(m_todos[std::size_t(index.row())].title);
-        return {};
-    }
-    void setTodos(const std::vector<WeeklyTodo>& todos) {
-        beginResetModel();
-        m_todos = todos;
-        endResetModel();
-    }
-    const std::vector<WeeklyTodo>& todos() const { return m_todos; }
-
-private:
-    std::vector<WeeklyTodo> m_todos;
-};
-
-namespace {
-
 class WeeklyRowDelegate : public QStyledItemDelegate {
 public:
-    WeeklyRowDelegate(WeeklyTodoListModel* model, ReorderableListView* view)
+    WeeklyRowDelegate(TitledListModel<WeeklyTodo>* model, ReorderableListView* view)
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -95,9 +66,9 @@ public:
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.row() >= int(m_model->todos().size()))
+        if (index.row() >= int(m_model->records().size()))
             return;
-        const WeeklyTodo& todo = m_model->todos()[std::size_t(index.row())];
+        const WeeklyTodo& todo = m_model->records()[std::size_t(index.row())];
         const ColorScheme& s = activeTheme().scheme;
         const WeeklyRowGeometry g = weeklyRowGeometry(option.rect);
         p->save();
@@ -131,7 +102,7 @@ public:
         PaintedIcon::paint(*p, IconKind::Delete, QRectF(g.remove).adjusted(4, 4, -4, -4),
                            QColor(0xE5, 0x39, 0x35));
         PaintedIcon::paint(*p, IconKind::DragHandle, g.handle, withOpacity(s.onSurfaceVariant, 0.7));
-        if (index.row() + 1 < int(m_model->todos().size()) && !(option.state & QStyle::State_Sunken)) {
+        if (index.row() + 1 < int(m_model->records().size()) && !(option.state & QStyle::State_Sunken)) {
             p->setPen(QPen(withOpacity(s.outlineVariant, 0.7), 1));
             p->drawLine(QPointF(g.title.left(), option.rect.bottom() + 0.5),
                         QPointF(option.rect.right() - 8, option.rect.bottom() + 0.5));
@@ -140,7 +111,7 @@ public:
     }
 
 private:
-    WeeklyTodoListModel* m_model;
+    TitledListModel<WeeklyTodo>* m_model;
     ReorderableListView* m_view;
 };
 
@@ -273,7 +244,7 @@ WeeklyTodoDialog::WeeklyTodoDialog(PlannerEnvironment environment, std::function
     line->setProperty(ThemeStyleSheet::kRoleProperty, "divider");
     m_list = new ReorderableListView(this);
     m_list->setObjectName(QStringLiteral("weeklyList"));
-    m_model = new WeeklyTodoListModel(this);
+    m_model = new TitledListModel<WeeklyTodo>(this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new WeeklyRowDelegate(m_model, m_list));
     m_list->setHitTest([](const QRect& row, const QPoint& pos) {
@@ -367,7 +338,7 @@ void WeeklyTodoDialog::refreshQuickButtons() {
 void WeeklyTodoDialog::reload() {
     guarded([this] {
         m_todos = m_service.loadTodos();
-        m_model->setTodos(m_todos);
+        m_model->setRecords(m_todos);
     });
 }
 

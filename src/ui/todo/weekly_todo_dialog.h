@@ -11,6 +11,7 @@
 #include "planner/todo_category_service.h"
 #include "planner/todo_service.h"
 #include "ui/todo/weekly_todo_rules.h"
+#include "ui/widgets/titled_list_model.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,6 @@ class DayChips;
 class QuickToggleButton;
 class ReorderableListView;
 class TimeChoiceRow;
-class WeeklyTodoListModel;
 
 // What the edit dialog hands back.
 struct WeeklyTodoEdit {
@@ -116,7 +116,7 @@ private:
     QuickToggleButton* m_weekend;
     QuickToggleButton* m_everyday;
     ReorderableListView* m_list;
-    WeeklyTodoListModel* m_model;
+    TitledListModel<WeeklyTodo>* m_model;
     QLabel* m_error;
     QPushButton* m_add;
     QPushButton* m_close;
