@@ -262,15 +262,21 @@ void PlannerHomePage::showEvent(QShowEvent* event) {
     QTimer::singleShot(300, this, [this] { _startAfterFirstFrame(); });
 }
 
+// A failed sync is logged; the page goes on with the local data.
+QCoro::Task<> PlannerHomePage::_syncThroughHook() {
+    if (!m_hooks.syncAll)
+        co_return;
+    const auto syncAll = m_hooks.syncAll;
+    try {
+        co_await syncAll();
+    } catch (const std::exception& e) {
+        logLine(std::string("[PlannerHomePage] sync failed: ") + e.what());
+    }
+}
+
 QCoro::Task<> PlannerHomePage::_startAfterFirstFrame() {
     QPointer<PlannerHomePage> self(this);
-    if (m_hooks.syncAll) {
-        try {
-            co_await m_hooks.syncAll();
-        } catch (const std::exception& e) {
-            logLine(std::string("[PlannerHomePage] sync failed: ") + e.what());
-        }
-    }
+    co_await _syncThroughHook();
     if (!self)
         co_return;
     _initializeData();
@@ -292,13 +298,7 @@ QCoro::Task<> PlannerHomePage::_onSignInChanged() {
         co_return;
     m_lastUserId = id;
     m_lastAnonymous = anonymous;
-    if (m_hooks.syncAll) {
-        try {
-            co_await m_hooks.syncAll();
-        } catch (const std::exception& e) {
-            logLine(std::string("[PlannerHomePage] sync failed: ") + e.what());
-        }
-    }
+    co_await _syncThroughHook();
     if (!self)
         co_return;
     _initializeData();

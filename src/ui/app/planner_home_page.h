@@ -131,6 +131,7 @@ private:
     QWidget* buildAppBar();
     QCoro::Task<> _startAfterFirstFrame();
     QCoro::Task<> _onSignInChanged();
+    QCoro::Task<> _syncThroughHook();
     void _startMidnightWatcher();
     void _loadLayoutPreferences();
     void _applyCollapseState();
