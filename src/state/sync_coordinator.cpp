@@ -1,6 +1,7 @@
 #include "state/sync_coordinator.h"
 
 #include <QNetworkInformation>
+#include <QScopeGuard>
 #include <exception>
 
 #include "cloud/cloud_services.h"
@@ -320,14 +321,9 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     if (!_isRealAccount() || m_session.currentUser()->uid != uid)
         throw LumaplanError("the signed-in account changed during the sync");
 
-    // Local writes. The stores announce each write; this coordinator must not take its own writes for
-    // local edits. Notices are delivered later, so the subscription is dropped while writing and taken
-    // again afterwards: a listener cancelled before delivery never hears them.
-    m_applyingRemote = true;
-    const bool wasListening = m_listening;
-    m_localChanges.cancel();
+    // Local writes, in the same order.
     std::optional<TodoQuestProgress> recomputedXp;
-    try {
+    _applyRemote([&] {
         if (!todos.toApplyLocal.empty())
             m_todos.saveTodos(todos.merged, false);
         if (!categories.toApplyLocal.empty())
@@ -355,15 +351,7 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
         }
         if (!pad.toApplyLocal.empty())
             _replaceMemoPad(pad.merged.empty() ? std::nullopt : std::optional<MemoPadDoc>(pad.merged.front()));
-    } catch (...) {
-        m_applyingRemote = false;
-        if (wasListening)
-            _subscribeLocalChanges();
-        throw;
-    }
-    m_applyingRemote = false;
-    if (wasListening)
-        _subscribeLocalChanges();
+    });
 
     // The XP totals rewritten from the merged quest progress travel in this sync rather than the next
     // one, so that a sync after which nothing changed has nothing to upload.
@@ -372,6 +360,18 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
 
     m_metadata.setLastSyncAt(m_env.time().now().toUtc());
     co_return true;
+}
+
+void SyncCoordinator::_applyRemote(const std::function<void()>& write) {
+    m_applyingRemote = true;
+    const bool wasListening = m_listening;
+    m_localChanges.cancel();
+    const auto done = qScopeGuard([&] {
+        m_applyingRemote = false;
+        if (wasListening)
+            _subscribeLocalChanges();
+    });
+    write();
 }
 
 void SyncCoordinator::_replaceMemoPad(const std::optional<MemoPadDoc>& record) {
@@ -458,21 +458,10 @@ QCoro::Task<> SyncCoordinator::_syncMemoPadOnly() {
                 if (!*alive)
                     co_return;
                 if (_isRealAccount() && m_session.currentUser()->uid == uid) {
-                    m_applyingRemote = true;
-                    const bool wasListening = m_listening;
-                    m_localChanges.cancel();
-                    try {
+                    _applyRemote([&] {
                         _replaceMemoPad(pad.merged.empty() ? std::nullopt
                                                            : std::optional<MemoPadDoc>(pad.merged.front()));
-                    } catch (...) {
-                        m_applyingRemote = false;
-                        if (wasListening)
-                            _subscribeLocalChanges();
-                        throw;
-                    }
-                    m_applyingRemote = false;
-                    if (wasListening)
-                        _subscribeLocalChanges();
+                    });
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,11 @@ private:
     QCoro::Task<bool> _runSync(std::string uid);
     void _finishSync();
     void _subscribeLocalChanges();
+    // Runs local writes of remote results. The stores announce each write and the coordinator must not
+    // take its own writes for local edits; notices are delivered later, so the subscription is dropped
+    // while writing and taken again afterwards (also when a write fails): a listener cancelled before
+    // delivery never hears them.
+    void _applyRemote(const std::function<void()>& write);
     QCoro::Task<> _runDebounced();
 
     AuthSession& m_session;
