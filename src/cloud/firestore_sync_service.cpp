@@ -176,21 +176,9 @@ QCoro::Task<> FirestoreSyncService::_deleteCollection(std::string collection) {
     }
 }
 
-QCoro::Task<> FirestoreSyncService::deleteAllUserData() {
+QCoro::Task<> FirestoreSyncService::deleteAllUserData(std::vector<std::string> collections) {
     _check();
-    static const char* const kCollections[] = {"todos",
-                                               "weeklyTodos",
-                                               "todoCategories",
-                                               "todoQuestConfig",
-                                               "todoQuestProgress",
-                                               "weeklyQuests",
-                                               "weeklyQuestProgress",
-                                               "memos",
-                                               "holidays",
-                                               "recurring",
-                                               "dailyTodoStates",
-                                               "memoPad"};
-    for (const char* collection : kCollections)
+    for (const std::string& collection : collections)
         co_await _deleteCollection(collection);
 }
 

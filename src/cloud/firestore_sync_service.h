@@ -20,8 +20,8 @@ namespace lumaplan {
 //
 // Each document's id comes from the record's JSON form: "id" for most kinds, "date" for holidays,
 // "dateKey" for daily states, and the recurring identifier (_recurringId) for recurring events.
-// The record types are template parameters, so this layer does not fix which record classes exist;
-// list upserts deduce them, fetches name them: `fetchWeeklyTodos<WeeklyTodo>()`.
+// Which kinds exist and in which collection each lives is the caller's table; reads name the record
+// type and the collection: `fetchAll<WeeklyTodo>(kWeeklyTodos)`.
 //
 // Every operation but init() throws LumaplanError "FirestoreSyncService not initialized. Call
 // init(uid)." until init() has set a uid. Writes that fail throw the document client's errors.
@@ -38,94 +38,46 @@ public:
     bool isInitialized() const { return m_initialized; }
     const std::optional<std::string>& uid() const { return m_uid; }
 
+    // Merge writes of the records, one document each, in one batch.
     template <JsonRecord R>
-    QCoro::Task<> upsertWeeklyTodos(const std::vector<R>& list) {
-        return _upsertRecords(kWeeklyTodos, list);
+    QCoro::Task<> upsert(std::string collection, const std::vector<R>& list) {
+        std::vector<Json> maps;
+        maps.reserve(list.size());
+        for (const auto& record : list)
+            maps.push_back(record.toJson());
+        return _upsertMaps(std::move(collection), std::move(maps));
     }
+    // A merge write of a collection's one record (document "main" for the single kinds).
     template <JsonRecord R>
-    QCoro::Task<> upsertTodoCategories(const std::vector<R>& list) {
-        return _upsertRecords(kTodoCategories, list);
+    QCoro::Task<> upsertOne(std::string collection, const R& record) {
+        return _upsertOne(std::move(collection), record.toJson());
     }
+    // Every document of the collection. A document the record reader rejects fails the whole read.
     template <JsonRecord R>
-    QCoro::Task<> upsertTodoQuestProgress(const R& record) {
-        return _upsertOne(kTodoQuestProgress, record.toJson());
+    QCoro::Task<std::vector<R>> fetchAll(std::string collection) {
+        const std::vector<Json> maps = co_await _fetchMaps(std::move(collection));
+        std::vector<R> records;
+        records.reserve(maps.size());
+        for (const auto& map : maps)
+            records.push_back(R::fromJson(map));
+        co_return records;
     }
+    // The collection's document "main", or nothing when it does not exist.
     template <JsonRecord R>
-    QCoro::Task<> upsertWeeklyQuests(const std::vector<R>& list) {
-        return _upsertRecords(kWeeklyQuests, list);
-    }
-    template <JsonRecord R>
-    QCoro::Task<> upsertWeeklyQuestProgress(const std::vector<R>& list) {
-        return _upsertRecords(kWeeklyQuestProgress, list);
-    }
-    template <JsonRecord R>
-    QCoro::Task<> upsertMemos(const std::vector<R>& list) {
-        return _upsertRecords(kMemos, list);
-    }
-    template <JsonRecord R>
-    QCoro::Task<> upsertHolidays(const std::vector<R>& list) {
-        return _upsertRecords(kHolidays, list);
-    }
-    template <JsonRecord R>
-    QCoro::Task<> upsertRecurring(const std::vector<R>& list) {
-        return _upsertRecords(kRecurring, list);
-    }
-    template <JsonRecord R>
-    QCoro::Task<> upsertDailyTodoStates(const std::vector<R>& list) {
-        return _upsertRecords(kDailyTodoStates, list);
-    }
-    template <JsonRecord R>
-    QCoro::Task<> upsertMemoPad(const R& record) {
-        return _upsertOne(kMemoPad, record.toJson());
-    }
-
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchWeeklyTodos() {
-        return _fetchRecords<R>(kWeeklyTodos);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchTodoCategories() {
-        return _fetchRecords<R>(kTodoCategories);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchWeeklyQuests() {
-        return _fetchRecords<R>(kWeeklyQuests);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchWeeklyQuestProgress() {
-        return _fetchRecords<R>(kWeeklyQuestProgress);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchMemos() {
-        return _fetchRecords<R>(kMemos);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchHolidays() {
-        return _fetchRecords<R>(kHolidays);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchRecurring() {
-        return _fetchRecords<R>(kRecurring);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchDailyTodoStates() {
-        return _fetchRecords<R>(kDailyTodoStates);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::optional<R>> fetchTodoQuestProgress() {
-        return _fetchMain<R>(kTodoQuestProgress);
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::optional<R>> fetchMemoPad() {
-        return _fetchMain<R>(kMemoPad);
+    QCoro::Task<std::optional<R>> fetchMain(std::string collection) {
+        const std::optional<Json> map = co_await _fetchMainMap(std::move(collection));
+        if (!map)
+            co_return std::nullopt;
+        co_return R::fromJson(*map);
     }
 
     // users/UID.resetAt as a local date-time; nothing when missing or not a timestamp.
     QCoro::Task<std::optional<DateTime>> fetchResetAt();
     // Merges resetAt = the server's time into users/UID.
     QCoro::Task<> markResetNow();
-    // Deletes every document of the planner collections (not the profile, prefs, devices or shares).
-    QCoro::Task<> deleteAllUserData();
+    // Deletes every document of the given collections under users/UID, in order (the caller names the
+    // planner's collections; the profile, prefs, devices and shares are never among them).
+    QCoro::Task<> deleteAllUserData(std::vector<std::string> collections);
 
     // The JSON-level operations under the typed ones.
     QCoro::Task<> _upsertMaps(std::string collection, std::vector<Json> maps);
@@ -161,31 +113,6 @@ public:
 private:
     void _check() const;
     std::string _userPath() const { return "users/" + *m_uid; }
-
-    template <JsonRecord R>
-    QCoro::Task<> _upsertRecords(const char* collection, const std::vector<R>& list) {
-        std::vector<Json> maps;
-        maps.reserve(list.size());
-        for (const auto& record : list)
-            maps.push_back(record.toJson());
-        return _upsertMaps(collection, std::move(maps));
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::vector<R>> _fetchRecords(const char* collection) {
-        const std::vector<Json> maps = co_await _fetchMaps(collection);
-        std::vector<R> records;
-        records.reserve(maps.size());
-        for (const auto& map : maps)
-            records.push_back(R::fromJson(map));
-        co_return records;
-    }
-    template <JsonRecord R>
-    QCoro::Task<std::optional<R>> _fetchMain(const char* collection) {
-        const std::optional<Json> map = co_await _fetchMainMap(collection);
-        if (!map)
-            co_return std::nullopt;
-        co_return R::fromJson(*map);
-    }
 
     DocumentClient& m_documents;
     bool m_initialized = false;

@@ -123,7 +123,7 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
     } catch (const std::exception&) {
         // The save has happened; the next load decodes the stored text and applies its own rules.
     }
-    m_env.notices().notify("memos");
+    m_env.notices().notify(ChangeTopic::kMemos);
 }
 
 void CalendarMemoStore::saveFlat(const std::vector<CalendarMemo>& memos) {

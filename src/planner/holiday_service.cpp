@@ -34,28 +34,18 @@ HolidayService& HolidayService::instance() {
     return service;
 }
 
-std::map<std::pair<BoxStore*, std::string>, std::shared_ptr<Box>>& HolidayService::_cache() {
-    static std::map<std::pair<BoxStore*, std::string>, std::shared_ptr<Box>> cache;
-    return cache;
-}
-
 void HolidayService::init() {
     BoxStore& store = m_env.boxes();
     m_env.useDocumentsFolderForBoxes();
     const std::string name = BoxStore::lowerName(LocalScope::customHolidaysBox());
     if (m_box && m_box->isOpen() && m_box->name() == name)
         return;
-    auto& cache = _cache();
-    const auto cached = cache.find({&store, name});
-    if (cached != cache.end() && cached->second->isOpen() && store.box(name) == cached->second) {
-        m_box = cached->second;
+    // A box the store already holds open was prepared (migrated) by whoever opened it.
+    if (auto open = store.box(name); open && open->isOpen()) {
+        m_box = open;
         return;
     }
-    auto box = store.box(name);
-    if (!box)
-        box = store.openBox(name);
-    cache[{&store, name}] = box;
-    m_box = box;
+    m_box = store.openBox(name);
     _migrateLegacyIfNeeded();
 }
 
@@ -163,7 +153,7 @@ void HolidayService::addHoliday(const CustomHoliday& holiday) {
     stored.updatedAt = m_env.time().now();
     stored.deleted = false;
     box.put(toTimeText(stored.date), BoxJson::toBox(stored.toJson()));
-    m_env.notices().notify("holidays");
+    m_env.notices().notify(ChangeTopic::kHolidays);
 }
 
 bool HolidayService::removeHoliday(const DateTime& date) {
@@ -180,7 +170,7 @@ bool HolidayService::removeHoliday(const DateTime& date) {
     } else {
         box.deleteKey(*key);
     }
-    m_env.notices().notify("holidays");
+    m_env.notices().notify(ChangeTopic::kHolidays);
     return true;
 }
 
@@ -198,7 +188,7 @@ void HolidayService::clearCustomHolidays() {
     }
     if (!marked.empty())
         box.putAll(std::move(marked));
-    m_env.notices().notify("holidays");
+    m_env.notices().notify(ChangeTopic::kHolidays);
     logLine("모든 사용자 지정 휴일이 삭제되었습니다.");
 }
 
@@ -220,7 +210,7 @@ void HolidayService::replaceAllHolidays(const std::vector<CustomHoliday>& holida
         box.putAll(std::move(entries));
     if (!stale.empty())
         box.deleteAll(stale);
-    m_env.notices().notify("holidays");
+    m_env.notices().notify(ChangeTopic::kHolidays);
 }
 
 }  // namespace lumaplan

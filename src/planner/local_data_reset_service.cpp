@@ -90,7 +90,9 @@ void LocalDataResetService::resetCurrentAccountData() {
         }
     }
 
-    for (const char* topic : {"todos", "todoQuest", "storage", "memos", "holidays", "recurring", "sync"}) {
+    for (const char* topic :
+         {ChangeTopic::kTodos, ChangeTopic::kTodoQuest, ChangeTopic::kStorage, ChangeTopic::kMemos,
+          ChangeTopic::kHolidays, ChangeTopic::kRecurring, ChangeTopic::kSync}) {
         m_env.notices().notify(topic);
     }
 }

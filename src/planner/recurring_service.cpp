@@ -38,11 +38,6 @@ RecurringService& RecurringService::instance() {
     return service;
 }
 
-std::map<std::pair<BoxStore*, std::string>, std::shared_ptr<Box>>& RecurringService::_cache() {
-    static std::map<std::pair<BoxStore*, std::string>, std::shared_ptr<Box>> cache;
-    return cache;
-}
-
 void RecurringService::init() {
     BoxStore& store = m_env.boxes();
     m_env.useDocumentsFolderForBoxes();
@@ -54,18 +49,13 @@ void RecurringService::init() {
         _ensureStableIds();
         return;
     }
-    auto& cache = _cache();
-    const auto cached = cache.find({&store, name});
-    if (cached != cache.end() && cached->second->isOpen() && store.box(name) == cached->second) {
-        m_box = cached->second;
+    // A box the store already holds open was prepared (migrated) by whoever opened it.
+    if (auto open = store.box(name); open && open->isOpen()) {
+        m_box = open;
         _ensureStableIds();
         return;
     }
-    auto box = store.box(name);
-    if (!box)
-        box = store.openBox(name);
-    cache[{&store, name}] = box;
-    m_box = box;
+    m_box = store.openBox(name);
     _migrateLegacyIfNeeded();
     _ensureStableIds();
 }
@@ -213,13 +203,13 @@ RecurringEvent RecurringService::addEvent(const RecurringEvent& event) {
     } else {
         box.add(BoxValue::record(stored));
     }
-    m_env.notices().notify("recurring");
+    m_env.notices().notify(ChangeTopic::kRecurring);
     return stored;
 }
 
 void RecurringService::_markDeleted(Box& box, const BoxKey& key, const RecurringEvent& record) {
     box.put(key, BoxValue::record(record.copyWith({.deleted = true, .updatedAt = m_env.time().now()})));
-    m_env.notices().notify("recurring");
+    m_env.notices().notify(ChangeTopic::kRecurring);
 }
 
 bool RecurringService::removeEventByEvent(const RecurringEvent& event) {
@@ -272,7 +262,7 @@ void RecurringService::replaceAllEvents(const std::vector<RecurringEvent>& event
         box.putAll(std::move(entries));
     if (!stale.empty())
         box.deleteAll(stale);
-    m_env.notices().notify("recurring");
+    m_env.notices().notify(ChangeTopic::kRecurring);
 }
 
 }  // namespace lumaplan

@@ -75,8 +75,6 @@ private:
     void _ensureStableIds();
     void _markDeleted(Box& box, const BoxKey& key, const RecurringEvent& record);
     static bool _sameIdentity(const RecurringEvent& stored, const RecurringEvent& event);
-    static std::map<std::pair<BoxStore*, std::string>, std::shared_ptr<Box>>& _cache();
-
     PlannerEnvironment m_env;
     std::shared_ptr<Box> m_box;
 };

@@ -44,7 +44,7 @@ void StorageService::saveMemo(const std::string& text, const DateTime& updatedAt
     prefs.remove(LocalScope::kMemoPad);
     prefs.setString(LocalScope::memoPadUpdatedAtKey(), toTimeText(updatedAt));
     prefs.remove(LocalScope::kMemoPadUpdatedAt);
-    m_env.notices().notify("storage");
+    m_env.notices().notify(ChangeTopic::kStorage);
 }
 
 }  // namespace lumaplan

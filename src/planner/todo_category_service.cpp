@@ -78,7 +78,7 @@ void TodoCategoryService::saveCategories(const std::vector<TodoCategory>& catego
     for (const TodoCategory& category : categories)
         list.push_back(BoxJson::toBox(category.toJson()));
     box->put(kCategoriesKey, BoxValue(std::move(list)));
-    m_env.notices().notify("todoCategories");
+    m_env.notices().notify(ChangeTopic::kTodoCategories);
 }
 
 TodoCategory TodoCategoryService::createCategory(const std::string& color, const std::string& name) {

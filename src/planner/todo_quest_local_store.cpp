@@ -33,7 +33,7 @@ std::optional<TodoQuestProgress> TodoQuestLocalStore::loadProgress() {
 
 void TodoQuestLocalStore::saveProgress(const TodoQuestProgress& progress) {
     m_env.prefs().setString(LocalScope::todoQuestProgressKey(), progress.toJsonText());
-    m_env.notices().notify("todoQuest");
+    m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
 }  // namespace lumaplan

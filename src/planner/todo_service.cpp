@@ -62,7 +62,7 @@ TodoService& TodoService::instance() {
 }
 
 void TodoService::_notify() {
-    m_env.notices().notify("todos");
+    m_env.notices().notify(ChangeTopic::kTodos);
 }
 
 std::shared_ptr<Box> TodoService::_openBox(bool main) {

@@ -33,7 +33,7 @@ std::vector<WeeklyQuest> WeeklyQuestLocalStore::loadQuests() {
 
 void WeeklyQuestLocalStore::saveQuests(const std::vector<WeeklyQuest>& quests) {
     m_env.prefs().setString(LocalScope::weeklyQuestsKey(), WeeklyQuest::listToJsonText(quests));
-    m_env.notices().notify("todoQuest");
+    m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
 std::vector<WeeklyQuestProgress> WeeklyQuestLocalStore::loadAllProgress() {
@@ -44,7 +44,7 @@ std::vector<WeeklyQuestProgress> WeeklyQuestLocalStore::loadAllProgress() {
 void WeeklyQuestLocalStore::saveAllProgress(const std::vector<WeeklyQuestProgress>& records) {
     m_env.prefs().setString(LocalScope::weeklyQuestProgressKey(),
                             WeeklyQuestProgress::listToJsonText(records));
-    m_env.notices().notify("todoQuest");
+    m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
 void WeeklyQuestLocalStore::upsertProgress(const WeeklyQuestProgress& record) {

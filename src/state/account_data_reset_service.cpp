@@ -13,7 +13,11 @@ namespace lumaplan {
 
 AccountDataResetService::AccountDataResetService(AuthSession& session, FirestoreSyncService& remote,
                                                  PlannerEnvironment environment)
-    : m_session(session), m_remote(remote), m_env(environment), m_localReset(environment), m_metadata(environment) {}
+    : m_session(session),
+      m_remote(remote),
+      m_env(environment),
+      m_localReset(environment),
+      m_metadata(environment) {}
 
 AccountDataResetService& AccountDataResetService::instance() {
     static AccountDataResetService service(CloudServices::instance().session(),
@@ -33,7 +37,7 @@ QCoro::Task<> AccountDataResetService::resetAll(bool includeRemote) {
             m_remote.init(user->uid);
             co_await m_remote.markResetNow();
             mark = co_await m_remote.fetchResetAt();
-            co_await m_remote.deleteAllUserData();
+            co_await m_remote.deleteAllUserData(LocalRecords::cloudCollections());
             m_metadata.clearLastSyncAt();
         } catch (const std::exception& e) {
             logLine(std::string("[AccountDataResetService] cloud reset failed: ") + e.what());

@@ -5,6 +5,7 @@
 #include "cloud/auth_session.h"
 #include "cloud/firestore_sync_service.h"
 #include "planner/local_data_reset_service.h"
+#include "planner/local_records.h"
 #include "planner/planner_environment.h"
 #include "state/sync_metadata_service.h"
 

@@ -3,6 +3,8 @@
 #include <QNetworkInformation>
 #include <QScopeGuard>
 #include <exception>
+#include <string_view>
+#include <type_traits>
 
 #include "cloud/cloud_services.h"
 #include "core/log.h"
@@ -12,45 +14,13 @@
 #include "core/time_text.h"
 #include "storage/box/box.h"
 #include "storage/box/box_store.h"
+#include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
 
 namespace lumaplan {
 
 namespace {
-
-// The daily box's entries as synchronised records: one per date key, live, stamped with the latest
-// update time of its items (the epoch in UTC for an empty day).
-std::vector<DailyTodoState> localDailyStates(TodoService& todos) {
-    std::vector<DailyTodoState> states;
-    for (auto& [key, items] : todos.loadAllDailyStates()) {
-        DailyTodoState state;
-        state.dateKey = key;
-        state.updatedAt = DateTime::fromMicrosecondsSinceEpoch(0, true);
-        bool any = false;
-        for (const Todo& item : items) {
-            if (!any || item.updatedAt.isAfter(state.updatedAt))
-                state.updatedAt = item.updatedAt;
-            any = true;
-        }
-        state.items = std::move(items);
-        state.deleted = false;
-        states.push_back(std::move(state));
-    }
-    return states;
-}
-
-std::vector<CalendarMemo> localMemos(CalendarMemoStore& memos) {
-    std::vector<CalendarMemo> flat;
-    for (auto& [key, list] : memos.loadByDate()) {
-        for (CalendarMemo memo : list) {
-            if (!memo.dateKey)
-                memo.dateKey = key;
-            flat.push_back(std::move(memo));
-        }
-    }
-    return flat;
-}
 
 // A kind whose documents cannot be read fails the sync; the error names the collection.
 template <typename T>
@@ -65,6 +35,69 @@ QCoro::Task<T> named(std::string path, QCoro::Task<T> fetch) {
 template <typename T>
 std::vector<T> asList(const std::optional<T>& record) {
     return record ? std::vector<T>{*record} : std::vector<T>{};
+}
+
+// One kind's part of a full sync: its local and remote records and their merge, held between the steps.
+class KindSync {
+public:
+    virtual ~KindSync() = default;
+    virtual const char* collection() const = 0;
+    virtual void loadLocal(LocalRecords& records) = 0;
+    virtual QCoro::Task<> fetchRemote(FirestoreSyncService& remote, std::string userPath) = 0;
+    virtual void merge(const Clock& clock) = 0;
+    virtual QCoro::Task<> upload(FirestoreSyncService& remote) = 0;
+    virtual void applyLocal(LocalRecords& records) = 0;
+    // Either side changes.
+    virtual bool changesAnySide() const = 0;
+};
+
+template <typename R>
+class TypedKindSync final : public KindSync {
+public:
+    explicit TypedKindSync(const RecordKind<R>& kind) : m_kind(kind) {}
+
+    const char* collection() const override { return m_kind.collection; }
+    void loadLocal(LocalRecords& records) override { m_local = m_kind.load(records); }
+    QCoro::Task<> fetchRemote(FirestoreSyncService& remote, std::string userPath) override {
+        const std::string path = userPath + m_kind.collection;
+        if (m_kind.single)
+            m_remote = asList(co_await named(path, remote.fetchMain<R>(m_kind.collection)));
+        else
+            m_remote = co_await named(path, remote.fetchAll<R>(m_kind.collection));
+    }
+    void merge(const Clock& clock) override { m_result = m_kind.merge(m_local, m_remote, clock); }
+    QCoro::Task<> upload(FirestoreSyncService& remote) override {
+        if (m_result.toUpload.empty())
+            co_return;
+        if (m_kind.single)
+            co_await remote.upsertOne(m_kind.collection, m_result.toUpload.front());
+        else
+            co_await remote.upsert(m_kind.collection, m_result.toUpload);
+    }
+    void applyLocal(LocalRecords& records) override {
+        if (!m_result.toApplyLocal.empty())
+            m_kind.apply(records, m_result);
+    }
+    bool changesAnySide() const override {
+        return !m_result.toApplyLocal.empty() || !m_result.toUpload.empty();
+    }
+
+private:
+    const RecordKind<R>& m_kind;
+    std::vector<R> m_local;
+    std::vector<R> m_remote;
+    MergeResult<R> m_result;
+};
+
+// Every kind that lives in the cloud, in table order.
+std::vector<std::unique_ptr<KindSync>> syncedKinds() {
+    std::vector<std::unique_ptr<KindSync>> kinds;
+    LocalRecords::forEachKind([&](const auto& kind) {
+        using Record = typename std::decay_t<decltype(kind)>::Record;
+        if (kind.collection)
+            kinds.push_back(std::make_unique<TypedKindSync<Record>>(kind));
+    });
+    return kinds;
 }
 
 bool readFlag(Preferences& prefs, const std::string& key) {
@@ -83,14 +116,7 @@ SyncCoordinator::SyncCoordinator(AuthSession& session, FirestoreSyncService& rem
       m_session(session),
       m_remote(remote),
       m_env(environment),
-      m_todos(environment),
-      m_categories(environment),
-      m_memos(environment),
-      m_storage(environment),
-      m_holidays(environment),
-      m_recurring(environment),
-      m_xpStore(environment),
-      m_questStore(environment),
+      m_records(environment),
       m_localReset(environment),
       m_metadata(environment) {
     m_debounceTimer.setSingleShot(true);
@@ -131,12 +157,12 @@ void SyncCoordinator::startNetworkListener() {
     if (!m_reachability) {
         // Not every platform has a reachability backend; without one only the other triggers run.
         if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
-            m_reachability =
-                connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-                        [this](QNetworkInformation::Reachability reachability) {
-                            _onReachabilityChanged(reachability != QNetworkInformation::Reachability::Disconnected &&
-                                                   reachability != QNetworkInformation::Reachability::Unknown);
-                        });
+            m_reachability = connect(
+                QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                [this](QNetworkInformation::Reachability reachability) {
+                    _onReachabilityChanged(reachability != QNetworkInformation::Reachability::Disconnected &&
+                                           reachability != QNetworkInformation::Reachability::Unknown);
+                });
         }
     }
     if (!m_periodicTimer.isActive())
@@ -162,7 +188,7 @@ void SyncCoordinator::dispose() {
 void SyncCoordinator::_onLocalChange(const std::string& topic) {
     if (m_applyingRemote)
         return;
-    if (topic == "storage") {
+    if (topic == ChangeTopic::kStorage) {
         _scheduleDebouncedMemoPadSync();
     } else {
         _scheduleDebouncedSync(true);
@@ -248,115 +274,40 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     if (!_isRealAccount() || m_session.currentUser()->uid != uid)
         throw LumaplanError("the signed-in account changed during the sync");
 
-    m_holidays.init();
-    m_recurring.init();
+    m_records.init();
 
-    // Local records, every kind in order.
-    const std::vector<WeeklyTodo> localTodos = m_todos.loadTodos(true);
-    const std::vector<TodoCategory> localCategories = m_categories.loadCategories(true);
-    const std::vector<TodoQuestProgress> localXp = asList(m_xpStore.loadProgress());
-    const std::vector<WeeklyQuest> localQuests = m_questStore.loadQuests();
-    const std::vector<WeeklyQuestProgress> localProgress = m_questStore.loadAllProgress();
-    const std::vector<CalendarMemo> localMemoList = localMemos(m_memos);
-    const std::vector<CustomHoliday> localHolidays = m_holidays.loadCustomHolidays(true);
-    const std::vector<RecurringEvent> localRecurring = m_recurring.getAllEvents(true);
-    const std::vector<DailyTodoState> localDaily = localDailyStates(m_todos);
-    std::optional<MemoPadDoc> localPad;
-    if (const auto text = m_storage.loadMemo()) {
-        MemoPadDoc pad;
-        pad.id = "main";
-        pad.text = *text;
-        pad.updatedAt = m_storage.loadMemoUpdatedAt().value_or(m_env.time().now().toUtc());
-        pad.deleted = false;
-        localPad = pad;
-    }
-
-    // Remote records, same order.
+    // Every kind's local records in table order, then every kind's remote records, then the merges.
+    const std::vector<std::unique_ptr<KindSync>> kinds = syncedKinds();
+    for (const auto& kind : kinds)
+        kind->loadLocal(m_records);
     const std::string userPath = "users/" + uid + "/";
-    const auto remoteTodos = co_await named(userPath + FirestoreSyncService::kWeeklyTodos, m_remote.fetchWeeklyTodos<WeeklyTodo>());
-    const auto remoteCategories = co_await named(userPath + FirestoreSyncService::kTodoCategories, m_remote.fetchTodoCategories<TodoCategory>());
-    const auto remoteXp = co_await named(userPath + FirestoreSyncService::kTodoQuestProgress, m_remote.fetchTodoQuestProgress<TodoQuestProgress>());
-    const auto remoteQuests = co_await named(userPath + FirestoreSyncService::kWeeklyQuests, m_remote.fetchWeeklyQuests<WeeklyQuest>());
-    const auto remoteProgress = co_await named(userPath + FirestoreSyncService::kWeeklyQuestProgress, m_remote.fetchWeeklyQuestProgress<WeeklyQuestProgress>());
-    const auto remoteMemos = co_await named(userPath + FirestoreSyncService::kMemos, m_remote.fetchMemos<CalendarMemo>());
-    const auto remoteHolidays = co_await named(userPath + FirestoreSyncService::kHolidays, m_remote.fetchHolidays<CustomHoliday>());
-    const auto remoteRecurring = co_await named(userPath + FirestoreSyncService::kRecurring, m_remote.fetchRecurring<RecurringEvent>());
-    const auto remoteDaily = co_await named(userPath + FirestoreSyncService::kDailyTodoStates, m_remote.fetchDailyTodoStates<DailyTodoState>());
-    const auto remotePad =
-        co_await named(userPath + FirestoreSyncService::kMemoPad, m_remote.fetchMemoPad<MemoPadDoc>());
-
-    auto todos = MergePolicy::mergeWeeklyTodos(localTodos, remoteTodos);
-    auto categories = MergePolicy::mergeTodoCategories(localCategories, remoteCategories);
-    auto xp = MergePolicy::mergeTodoQuestProgress(localXp, asList(remoteXp));
-    auto quests = MergePolicy::mergeWeeklyQuests(localQuests, remoteQuests);
-    auto progress = MergePolicy::mergeWeeklyQuestProgress(localProgress, remoteProgress, m_env.time());
-    auto memos = MergePolicy::mergeMemos(localMemoList, remoteMemos);
-    auto holidays = MergePolicy::mergeHolidays(localHolidays, remoteHolidays);
-    auto recurring = MergePolicy::mergeRecurring(localRecurring, remoteRecurring);
-    auto daily = MergePolicy::mergeDailyTodoStates(localDaily, remoteDaily);
-    auto pad = MergePolicy::mergeMemoPad(asList(localPad), asList(remotePad));
+    for (const auto& kind : kinds)
+        co_await kind->fetchRemote(m_remote, userPath);
+    for (const auto& kind : kinds)
+        kind->merge(m_env.time());
 
     // Uploads, one kind after the other.
-    if (!todos.toUpload.empty())
-        co_await m_remote.upsertWeeklyTodos(todos.toUpload);
-    if (!categories.toUpload.empty())
-        co_await m_remote.upsertTodoCategories(categories.toUpload);
-    if (!xp.toUpload.empty())
-        co_await m_remote.upsertTodoQuestProgress(xp.toUpload.front());
-    if (!quests.toUpload.empty())
-        co_await m_remote.upsertWeeklyQuests(quests.toUpload);
-    if (!progress.toUpload.empty())
-        co_await m_remote.upsertWeeklyQuestProgress(progress.toUpload);
-    if (!memos.toUpload.empty())
-        co_await m_remote.upsertMemos(memos.toUpload);
-    if (!holidays.toUpload.empty())
-        co_await m_remote.upsertHolidays(holidays.toUpload);
-    if (!recurring.toUpload.empty())
-        co_await m_remote.upsertRecurring(recurring.toUpload);
-    if (!daily.toUpload.empty())
-        co_await m_remote.upsertDailyTodoStates(daily.toUpload);
-    if (!pad.toUpload.empty())
-        co_await m_remote.upsertMemoPad(pad.toUpload.front());
+    for (const auto& kind : kinds)
+        co_await kind->upload(m_remote);
 
     if (!_isRealAccount() || m_session.currentUser()->uid != uid)
         throw LumaplanError("the signed-in account changed during the sync");
 
-    // Local writes, in the same order.
+    // Local writes, in the same order. The XP totals follow the merged quest progress.
     std::optional<TodoQuestProgress> recomputedXp;
     _applyRemote([&] {
-        if (!todos.toApplyLocal.empty())
-            m_todos.saveTodos(todos.merged, false);
-        if (!categories.toApplyLocal.empty())
-            m_categories.saveCategories(categories.merged);
-        if (!xp.toApplyLocal.empty() && !xp.merged.empty())
-            m_xpStore.saveProgress(xp.merged.front());
-        if (!quests.toApplyLocal.empty())
-            m_questStore.saveQuests(quests.merged);
-        if (!progress.toApplyLocal.empty())
-            m_questStore.saveAllProgress(progress.merged);
-        if (!progress.toApplyLocal.empty() || !progress.toUpload.empty())
-            recomputedXp = _recomputeTodoQuestXpFromWeeklyProgress();
-        if (!memos.toApplyLocal.empty())
-            m_memos.saveFlat(memos.merged);
-        if (!holidays.toApplyLocal.empty())
-            m_holidays.replaceAllHolidays(holidays.merged);
-        if (!recurring.toApplyLocal.empty())
-            m_recurring.replaceAllEvents(recurring.merged);
-        for (const DailyTodoState& state : daily.toApplyLocal) {
-            if (state.deleted) {
-                m_todos.deleteDailyStateByKey(state.dateKey);
-            } else {
-                m_todos.saveDailyStateByKey(state.dateKey, state.items);
-            }
+        for (const auto& kind : kinds) {
+            kind->applyLocal(m_records);
+            if (std::string_view(kind->collection()) == FirestoreSyncService::kWeeklyQuestProgress &&
+                kind->changesAnySide())
+                recomputedXp = _recomputeTodoQuestXpFromWeeklyProgress();
         }
-        if (!pad.toApplyLocal.empty())
-            _replaceMemoPad(pad.merged.empty() ? std::nullopt : std::optional<MemoPadDoc>(pad.merged.front()));
     });
 
     // The XP totals rewritten from the merged quest progress travel in this sync rather than the next
     // one, so that a sync after which nothing changed has nothing to upload.
     if (recomputedXp)
-        co_await m_remote.upsertTodoQuestProgress(*recomputedXp);
+        co_await m_remote.upsertOne(FirestoreSyncService::kTodoQuestProgress, *recomputedXp);
 
     m_metadata.setLastSyncAt(m_env.time().now().toUtc());
     co_return true;
@@ -374,34 +325,19 @@ void SyncCoordinator::_applyRemote(const std::function<void()>& write) {
     write();
 }
 
-void SyncCoordinator::_replaceMemoPad(const std::optional<MemoPadDoc>& record) {
-    if (!record)
-        return;
-    if (record->deleted) {
-        m_storage.saveMemo("", record->updatedAt);
-        return;
-    }
-    const auto storedText = m_storage.loadMemo();
-    const auto storedAt = m_storage.loadMemoUpdatedAt();
-    if (storedText && *storedText == record->text && storedAt &&
-        storedAt->microsecondsSinceEpoch() == record->updatedAt.microsecondsSinceEpoch())
-        return;
-    m_storage.saveMemo(record->text, record->updatedAt);
-}
-
 std::optional<TodoQuestProgress> SyncCoordinator::_recomputeTodoQuestXpFromWeeklyProgress() {
     TodoQuestProgress record;
-    if (auto stored = m_xpStore.loadProgress()) {
+    if (auto stored = m_records.xp().loadProgress()) {
         record = *stored;
     } else {
         record.id = "main";
         record.xp = 0;
         record.baseXp.reset();
     }
-    const std::int64_t weekly = TodoQuestEngine::weeklyXpOf(m_questStore.loadAllProgress());
+    const std::int64_t weekly = TodoQuestEngine::weeklyXpOf(m_records.quests().loadAllProgress());
     auto fixed = TodoQuestEngine::withConsistentXp(record, weekly, m_env.time().now().toUtc());
     if (fixed)
-        m_xpStore.saveProgress(*fixed);
+        m_records.xp().saveProgress(*fixed);
     return fixed;
 }
 
@@ -444,24 +380,18 @@ QCoro::Task<> SyncCoordinator::_syncMemoPadOnly() {
         if (!readFlag(m_env.prefs(), LocalScope::kResetInProgress)) {
             m_remote.init(uid);
             if (!co_await _applyRemoteResetIfNeeded()) {
-                std::optional<MemoPadDoc> localPad;
-                if (const auto text = m_storage.loadMemo()) {
-                    MemoPadDoc pad;
-                    pad.text = *text;
-                    pad.updatedAt = m_storage.loadMemoUpdatedAt().value_or(m_env.time().now().toUtc());
-                    localPad = pad;
-                }
-                const auto remotePad = co_await m_remote.fetchMemoPad<MemoPadDoc>();
-                auto pad = MergePolicy::mergeMemoPad(asList(localPad), asList(remotePad));
+                const RecordKind<MemoPadDoc>& kind = std::get<RecordKind<MemoPadDoc>>(LocalRecords::kinds());
+                const std::vector<MemoPadDoc> localPad = kind.load(m_records);
+                const auto remotePad = co_await m_remote.fetchMain<MemoPadDoc>(kind.collection);
+                const auto pad = kind.merge(localPad, asList(remotePad), m_env.time());
                 if (!pad.toUpload.empty())
-                    co_await m_remote.upsertMemoPad(pad.toUpload.front());
+                    co_await m_remote.upsertOne(kind.collection, pad.toUpload.front());
                 if (!*alive)
                     co_return;
                 if (_isRealAccount() && m_session.currentUser()->uid == uid) {
-                    _applyRemote([&] {
-                        _replaceMemoPad(pad.merged.empty() ? std::nullopt
-                                                           : std::optional<MemoPadDoc>(pad.merged.front()));
-                    });
+                    // Written whether or not the merge asks for it: the stored copy takes the merged
+                    // record's text and time.
+                    _applyRemote([&] { kind.apply(m_records, pad); });
                 }
             }
         }

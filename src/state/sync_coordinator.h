@@ -12,16 +12,9 @@
 #include "cloud/firestore_sync_service.h"
 #include "core/date_time.h"
 #include "core/records/memo_pad_doc.h"
-#include "planner/calendar_memo_store.h"
-#include "planner/holiday_service.h"
 #include "planner/local_data_reset_service.h"
+#include "planner/local_records.h"
 #include "planner/planner_environment.h"
-#include "planner/recurring_service.h"
-#include "planner/storage_service.h"
-#include "planner/todo_category_service.h"
-#include "planner/todo_quest_local_store.h"
-#include "planner/todo_service.h"
-#include "planner/weekly_quest_local_store.h"
 #include "state/sync_metadata_service.h"
 #include "storage/local_change_notifier.h"
 
@@ -72,7 +65,6 @@ public:
     QCoro::Task<bool> _applyRemoteResetIfNeeded();
     // The rewritten record when the stored one was not consistent with the quest progress.
     std::optional<TodoQuestProgress> _recomputeTodoQuestXpFromWeeklyProgress();
-    void _replaceMemoPad(const std::optional<MemoPadDoc>& record);
     // What the reachability notice does: any connection other than none asks for a sync.
     void _onReachabilityChanged(bool connected);
     void _onUserChanged();
@@ -115,14 +107,7 @@ private:
     FirestoreSyncService& m_remote;
     PlannerEnvironment m_env;
 
-    TodoService m_todos;
-    TodoCategoryService m_categories;
-    CalendarMemoStore m_memos;
-    StorageService m_storage;
-    HolidayService m_holidays;
-    RecurringService m_recurring;
-    TodoQuestLocalStore m_xpStore;
-    WeeklyQuestLocalStore m_questStore;
+    LocalRecords m_records;
     LocalDataResetService m_localReset;
     SyncMetadataService m_metadata;
 

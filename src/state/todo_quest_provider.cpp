@@ -8,6 +8,7 @@
 #include "core/lumaplan_error.h"
 #include "core/quests/todo_quest_engine.h"
 #include "core/records/record_json.h"
+#include "storage/local_change_notifier.h"
 
 namespace lumaplan {
 
@@ -43,7 +44,7 @@ void TodoQuestProvider::setUser(const std::optional<AccountInfo>& user) {
     emit changed();
     m_subscription.cancel();
     m_subscription = m_env.notices().stream([this](const std::string& topic) {
-        if (topic == "todoQuest")
+        if (topic == ChangeTopic::kTodoQuest)
             reload();
     });
     reload();

@@ -9,6 +9,18 @@
 
 namespace lumaplan {
 
+// The topics of the notice board: which kind of local data was written.
+namespace ChangeTopic {
+inline constexpr char kTodos[] = "todos";                    // weekly to-dos, the main list, the days
+inline constexpr char kTodoCategories[] = "todoCategories";  // to-do categories
+inline constexpr char kTodoQuest[] = "todoQuest";            // quests, their progress and XP
+inline constexpr char kMemos[] = "memos";                    // calendar memos
+inline constexpr char kStorage[] = "storage";                // the memo pad
+inline constexpr char kRecurring[] = "recurring";            // recurring events
+inline constexpr char kHolidays[] = "holidays";              // custom holidays
+inline constexpr char kSync[] = "sync";                      // sync bookkeeping (after a reset)
+}  // namespace ChangeTopic
+
 // The process-wide notice board on which every local store announces that it has written. A notice
 // is only a topic ("todos", "todoCategories", "todoQuest", "memos", "storage", "recurring", "holidays",
 // "sync"); listeners read the data again from the stores.
@@ -72,7 +84,8 @@ public:
     std::size_t pending() const { return m_tasks->size(); }
 
 private:
-    std::shared_ptr<std::deque<std::function<void()>>> m_tasks = std::make_shared<std::deque<std::function<void()>>>();
+    std::shared_ptr<std::deque<std::function<void()>>> m_tasks =
+        std::make_shared<std::deque<std::function<void()>>>();
 };
 
 }  // namespace lumaplan

@@ -68,13 +68,13 @@ TEST(FirestoreSyncServiceRules, EveryOperationNeedsInit) {
     CloudStack stack(testing::localConfig(testing::closedHostPort()));
     FirestoreSyncService service(stack.documents);
     try {
-        testing::await(service.fetchMemos<JsonOnly>());
+        testing::await(service.fetchAll<JsonOnly>(FirestoreSyncService::kMemos));
         FAIL() << "expected LumaplanError";
     } catch (const LumaplanError& error) {
         EXPECT_STREQ(error.what(), "FirestoreSyncService not initialized. Call init(uid).");
     }
     EXPECT_THROW(testing::await(service.markResetNow()), LumaplanError);
-    EXPECT_THROW(testing::await(service.deleteAllUserData()), LumaplanError);
+    EXPECT_THROW(testing::await(service.deleteAllUserData({"memos"})), LumaplanError);
 }
 
 class FirestoreSyncServiceEmulatorTest : public ::testing::Test {
@@ -100,15 +100,16 @@ protected:
 TEST_F(FirestoreSyncServiceEmulatorTest, RecordsTravelByKindAndMainDocuments) {
     const std::vector<JsonOnly> memos = {JsonOnly{{{"id", "m1"}, {"title", "one"}, {"deleted", false}}},
                                          JsonOnly{{{"id", "m2"}, {"title", "two"}, {"deleted", true}}}};
-    testing::await(m_service->upsertMemos(memos));
-    const auto fetched = testing::await(m_service->fetchMemos<JsonOnly>());
+    testing::await(m_service->upsert(FirestoreSyncService::kMemos, memos));
+    const auto fetched = testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kMemos));
     ASSERT_EQ(fetched.size(), 2u);
     EXPECT_EQ(fetched[0].map["title"], "one");
     EXPECT_EQ(fetched[1].map["deleted"], true);
 
-    EXPECT_FALSE(testing::await(m_service->fetchMemoPad<JsonOnly>()));
-    testing::await(m_service->upsertMemoPad(JsonOnly{{{"id", "main"}, {"title", "pad"}}}));
-    const auto pad = testing::await(m_service->fetchMemoPad<JsonOnly>());
+    EXPECT_FALSE(testing::await(m_service->fetchMain<JsonOnly>(FirestoreSyncService::kMemoPad)));
+    testing::await(
+        m_service->upsertOne(FirestoreSyncService::kMemoPad, JsonOnly{{{"id", "main"}, {"title", "pad"}}}));
+    const auto pad = testing::await(m_service->fetchMain<JsonOnly>(FirestoreSyncService::kMemoPad));
     ASSERT_TRUE(pad);
     EXPECT_EQ(pad->map["title"], "pad");
 
@@ -117,9 +118,9 @@ TEST_F(FirestoreSyncServiceEmulatorTest, RecordsTravelByKindAndMainDocuments) {
         {"title", "Gym"}, {"rule", "FREQ=WEEKLY;BYDAY=MO"}, {"cycleType", "weekly"}, {"note", "a"}};
     Json sameWithOtherNote = event;
     sameWithOtherNote["note"] = "b";
-    testing::await(
-        m_service->upsertRecurring(std::vector<JsonOnly>{JsonOnly{event}, JsonOnly{sameWithOtherNote}}));
-    const auto recurring = testing::await(m_service->fetchRecurring<JsonOnly>());
+    testing::await(m_service->upsert(FirestoreSyncService::kRecurring,
+                                     std::vector<JsonOnly>{JsonOnly{event}, JsonOnly{sameWithOtherNote}}));
+    const auto recurring = testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kRecurring));
     ASSERT_EQ(recurring.size(), 1u);
     EXPECT_EQ(recurring[0].map["note"], "b");
     EXPECT_TRUE(EmulatorAdmin(m_config)
@@ -131,7 +132,7 @@ TEST_F(FirestoreSyncServiceEmulatorTest, TimestampsWrittenByAnotherClientAreRead
     EmulatorAdmin(m_config).putDocument("users/" + m_uid + "/weeklyTodos/w1",
                                         {{"title", {{"stringValue", "stretch"}}},
                                          {"updatedAt", {{"timestampValue", "2025-03-01T00:30:00Z"}}}});
-    const auto todos = testing::await(m_service->fetchWeeklyTodos<JsonOnly>());
+    const auto todos = testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kWeeklyTodos));
     ASSERT_EQ(todos.size(), 1u);
     EXPECT_EQ(todos[0].map["updatedAt"], "2025-03-01T09:30:00.000");
 }
@@ -158,7 +159,7 @@ TEST_F(FirestoreSyncServiceEmulatorTest, DeletingAllDataWorksInPagesOfFourHundre
     testing::await(m_stack->documents.commit(writes));
 
     m_stack->transport.sent.clear();
-    testing::await(m_service->deleteAllUserData());
+    testing::await(m_service->deleteAllUserData({"todos", "weeklyTodos", "memos"}));
 
     std::vector<std::size_t> batchSizes;
     for (const auto& request : m_stack->transport.sent) {
@@ -174,17 +175,19 @@ TEST_F(FirestoreSyncServiceEmulatorTest, DeletingAllDataWorksInPagesOfFourHundre
 }
 
 TEST_F(FirestoreSyncServiceEmulatorTest, OfflineFetchesUseTheCacheAndUpsertsFail) {
-    testing::await(m_service->upsertHolidays(
+    testing::await(m_service->upsert(
+        FirestoreSyncService::kHolidays,
         std::vector<JsonOnly>{JsonOnly{{{"date", "2025-05-05T00:00:00.000"}, {"title", "Children's Day"}}}}));
-    ASSERT_EQ(testing::await(m_service->fetchHolidays<JsonOnly>()).size(), 1u);
+    ASSERT_EQ(testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kHolidays)).size(), 1u);
 
     m_stack->transport.offline = true;
-    const auto cached = testing::await(m_service->fetchHolidays<JsonOnly>());
+    const auto cached = testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kHolidays));
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached[0].map["title"], "Children's Day");
-    EXPECT_THROW(testing::await(
-                     m_service->upsertMemos(std::vector<JsonOnly>{JsonOnly{{{"id", "x"}, {"title", "t"}}}})),
-                 CloudError);
+    EXPECT_THROW(
+        testing::await(m_service->upsert(FirestoreSyncService::kMemos,
+                                         std::vector<JsonOnly>{JsonOnly{{{"id", "x"}, {"title", "t"}}}})),
+        CloudError);
 }
 
 TEST_F(FirestoreSyncServiceEmulatorTest, AfterARestartWithoutNetworkTheCacheFileAnswers) {
@@ -196,11 +199,12 @@ TEST_F(FirestoreSyncServiceEmulatorTest, AfterARestartWithoutNetworkTheCacheFile
         DocumentClient documents(m_stack->session, m_stack->transport, cache);
         FirestoreSyncService service(documents);
         service.init(m_uid);
-        testing::await(service.upsertMemos(std::vector<JsonOnly>{JsonOnly{{{"id", "m1"}, {"title", "kept"}}}}));
+        testing::await(service.upsert(FirestoreSyncService::kMemos,
+                                      std::vector<JsonOnly>{JsonOnly{{{"id", "m1"}, {"title", "kept"}}}}));
         testing::await(service.markResetNow());
-        ASSERT_EQ(testing::await(service.fetchMemos<JsonOnly>()).size(), 1u);
+        ASSERT_EQ(testing::await(service.fetchAll<JsonOnly>(FirestoreSyncService::kMemos)).size(), 1u);
         ASSERT_TRUE(testing::await(service.fetchResetAt()));
-        EXPECT_FALSE(testing::await(service.fetchMemoPad<JsonOnly>()));
+        EXPECT_FALSE(testing::await(service.fetchMain<JsonOnly>(FirestoreSyncService::kMemoPad)));
     }
     // The next run, the session restored, and nothing listening where the cloud was.
     HttpTransport transport;
@@ -213,16 +217,20 @@ TEST_F(FirestoreSyncServiceEmulatorTest, AfterARestartWithoutNetworkTheCacheFile
     FirestoreSyncService service(documents);
     service.init(m_uid);
 
-    const auto memos = testing::await(service.fetchMemos<JsonOnly>());
+    const auto memos = testing::await(service.fetchAll<JsonOnly>(FirestoreSyncService::kMemos));
     ASSERT_EQ(memos.size(), 1u);
     EXPECT_EQ(memos[0].map["title"], "kept");
     EXPECT_TRUE(testing::await(service.fetchResetAt()));
-    EXPECT_FALSE(testing::await(service.fetchMemoPad<JsonOnly>()));  // known not to exist
-    EXPECT_TRUE(testing::await(service.fetchHolidays<JsonOnly>()).empty());
+    EXPECT_FALSE(
+        testing::await(service.fetchMain<JsonOnly>(FirestoreSyncService::kMemoPad)));  // known not to exist
+    EXPECT_TRUE(testing::await(service.fetchAll<JsonOnly>(FirestoreSyncService::kHolidays)).empty());
     // A document never read cannot be answered offline.
-    EXPECT_THROW(testing::await(service.fetchTodoQuestProgress<JsonOnly>()), CloudError);
-    EXPECT_THROW(testing::await(service.upsertMemos(std::vector<JsonOnly>{JsonOnly{{{"id", "m2"}, {"title", "t"}}}})),
+    EXPECT_THROW(testing::await(service.fetchMain<JsonOnly>(FirestoreSyncService::kTodoQuestProgress)),
                  CloudError);
+    EXPECT_THROW(
+        testing::await(service.upsert(FirestoreSyncService::kMemos,
+                                      std::vector<JsonOnly>{JsonOnly{{{"id", "m2"}, {"title", "t"}}}})),
+        CloudError);
 }
 
 }  // namespace

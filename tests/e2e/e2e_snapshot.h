@@ -57,7 +57,8 @@ inline Snapshot localSnapshot(Device& device) {
     if (const auto xp = device.xpStore.loadProgress())
         s["todoQuestProgress"]["main"] = canonical(xp->toJson());
     s["weeklyQuests"] = byKey(device.questStore.loadQuests(), [](const auto& r) { return r.id; });
-    s["weeklyQuestProgress"] = byKey(device.questStore.loadAllProgress(), [](const auto& r) { return r.id(); });
+    s["weeklyQuestProgress"] =
+        byKey(device.questStore.loadAllProgress(), [](const auto& r) { return r.id(); });
     std::vector<CalendarMemo> memos;
     for (auto& [key, list] : device.memos.loadByDate()) {
         for (CalendarMemo memo : list) {
@@ -67,8 +68,10 @@ inline Snapshot localSnapshot(Device& device) {
         }
     }
     s["memos"] = byKey(memos, [](const auto& r) { return r.id; });
-    s["holidays"] = byKey(device.holidays.loadCustomHolidays(true), [](const auto& r) { return toTimeText(r.date); });
-    s["recurring"] = byKey(device.recurring.getAllEvents(true), [](const auto& r) { return MergePolicy::_recurringKey(r); });
+    s["holidays"] =
+        byKey(device.holidays.loadCustomHolidays(true), [](const auto& r) { return toTimeText(r.date); });
+    s["recurring"] = byKey(device.recurring.getAllEvents(true),
+                           [](const auto& r) { return MergePolicy::_recurringKey(r); });
     for (const auto& [key, items] : device.todos.loadAllDailyStates()) {
         Json list = Json::array();
         for (const Todo& item : items)
@@ -88,21 +91,26 @@ inline Snapshot cloudSnapshot(Device& reader) {
     FirestoreSyncService& remote = reader.remote;
     remote.init(reader.uid());
     Snapshot s;
-    s["weeklyTodos"] = byKey(await(remote.fetchWeeklyTodos<WeeklyTodo>()), [](const auto& r) { return r.id; });
-    s["todoCategories"] =
-        byKey(await(remote.fetchTodoCategories<TodoCategory>()), [](const auto& r) { return r.id; });
-    if (const auto xp = await(remote.fetchTodoQuestProgress<TodoQuestProgress>()))
+    s["weeklyTodos"] = byKey(await(remote.fetchAll<WeeklyTodo>(FirestoreSyncService::kWeeklyTodos)),
+                             [](const auto& r) { return r.id; });
+    s["todoCategories"] = byKey(await(remote.fetchAll<TodoCategory>(FirestoreSyncService::kTodoCategories)),
+                                [](const auto& r) { return r.id; });
+    if (const auto xp = await(remote.fetchMain<TodoQuestProgress>(FirestoreSyncService::kTodoQuestProgress)))
         s["todoQuestProgress"]["main"] = canonical(xp->toJson());
-    s["weeklyQuests"] = byKey(await(remote.fetchWeeklyQuests<WeeklyQuest>()), [](const auto& r) { return r.id; });
+    s["weeklyQuests"] = byKey(await(remote.fetchAll<WeeklyQuest>(FirestoreSyncService::kWeeklyQuests)),
+                              [](const auto& r) { return r.id; });
     s["weeklyQuestProgress"] =
-        byKey(await(remote.fetchWeeklyQuestProgress<WeeklyQuestProgress>()), [](const auto& r) { return r.id(); });
-    s["memos"] = byKey(await(remote.fetchMemos<CalendarMemo>()), [](const auto& r) { return r.id; });
-    s["holidays"] =
-        byKey(await(remote.fetchHolidays<CustomHoliday>()), [](const auto& r) { return toTimeText(r.date); });
-    s["recurring"] = byKey(await(remote.fetchRecurring<RecurringEvent>()),
+        byKey(await(remote.fetchAll<WeeklyQuestProgress>(FirestoreSyncService::kWeeklyQuestProgress)),
+              [](const auto& r) { return r.id(); });
+    s["memos"] = byKey(await(remote.fetchAll<CalendarMemo>(FirestoreSyncService::kMemos)),
+                       [](const auto& r) { return r.id; });
+    s["holidays"] = byKey(await(remote.fetchAll<CustomHoliday>(FirestoreSyncService::kHolidays)),
+                          [](const auto& r) { return toTimeText(r.date); });
+    s["recurring"] = byKey(await(remote.fetchAll<RecurringEvent>(FirestoreSyncService::kRecurring)),
                            [](const auto& r) { return MergePolicy::_recurringKey(r); });
     // Locally a deleted day is simply gone; in the cloud it stays as a tombstone.
-    for (const DailyTodoState& state : await(remote.fetchDailyTodoStates<DailyTodoState>())) {
+    for (const DailyTodoState& state :
+         await(remote.fetchAll<DailyTodoState>(FirestoreSyncService::kDailyTodoStates))) {
         if (state.deleted)
             continue;
         Json list = Json::array();
@@ -110,7 +118,7 @@ inline Snapshot cloudSnapshot(Device& reader) {
             list.push_back(canonical(item.toJson()));
         s["dailyTodoStates"][state.dateKey] = list;
     }
-    if (const auto pad = await(remote.fetchMemoPad<MemoPadDoc>()))
+    if (const auto pad = await(remote.fetchMain<MemoPadDoc>(FirestoreSyncService::kMemoPad)))
         s["memoPad"]["main"] = Json{{"text", pad->deleted ? std::string() : pad->text},
                                     {"updatedAt", pad->updatedAt.microsecondsSinceEpoch()}};
     return s;
@@ -126,7 +134,8 @@ inline Snapshot comparable(Snapshot s) {
     if (s.count("weeklyQuestProgress"))
         for (auto& [key, record] : s["weeklyQuestProgress"])
             record.erase("updatedAt");
-    for (const char* kind : {"weeklyTodos", "todoCategories", "weeklyQuests", "memos", "holidays", "recurring"}) {
+    for (const char* kind :
+         {"weeklyTodos", "todoCategories", "weeklyQuests", "memos", "holidays", "recurring"}) {
         if (!s.count(kind))
             continue;
         for (auto& [key, record] : s[kind])
@@ -139,8 +148,9 @@ inline Snapshot comparable(Snapshot s) {
 inline std::string firstDifference(const Snapshot& first, const Snapshot& second) {
     const Snapshot a = comparable(first);
     const Snapshot b = comparable(second);
-    for (const char* kind : {"weeklyTodos", "todoCategories", "todoQuestProgress", "weeklyQuests",
-                             "weeklyQuestProgress", "memos", "holidays", "recurring", "dailyTodoStates", "memoPad"}) {
+    for (const char* kind :
+         {"weeklyTodos", "todoCategories", "todoQuestProgress", "weeklyQuests", "weeklyQuestProgress",
+          "memos", "holidays", "recurring", "dailyTodoStates", "memoPad"}) {
         const auto left = a.count(kind) ? a.at(kind) : std::map<std::string, Json>{};
         const auto right = b.count(kind) ? b.at(kind) : std::map<std::string, Json>{};
         for (const auto& [key, value] : left) {
@@ -148,7 +158,8 @@ inline std::string firstDifference(const Snapshot& first, const Snapshot& second
             if (it == right.end())
                 return std::string(kind) + "/" + key + " only on the first side: " + value.dump();
             if (it->second != value)
-                return std::string(kind) + "/" + key + " differs: " + value.dump() + " vs " + it->second.dump();
+                return std::string(kind) + "/" + key + " differs: " + value.dump() + " vs " +
+                       it->second.dump();
         }
         for (const auto& [key, value] : right) {
             if (!left.count(key))

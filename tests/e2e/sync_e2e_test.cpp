@@ -90,7 +90,8 @@ TEST_F(SyncE2eTest, EditsTravelTombstonesWinAndConcurrentEditsResolveByUpdateTim
     info.days = std::vector<int>{2};
     info.startDate = DateTime::local(2026, 1, 6);
     a.recurring.addEventWithInfo(info);
-    a.todos.saveDailyState(DateTime::local(2026, 3, 2), a.todos.loadDailyTodosMerged(DateTime::local(2026, 3, 2)));
+    a.todos.saveDailyState(DateTime::local(2026, 3, 2),
+                           a.todos.loadDailyTodosMerged(DateTime::local(2026, 3, 2)));
     a.storage.saveMemo("pad text", m_clock.now());
     tick();
     ASSERT_TRUE(a.syncNow());
@@ -201,7 +202,7 @@ TEST_F(SyncE2eTest, LocalEditsAreDebouncedIntoOneSyncAndTheMemoPadTakesItsOwnPat
     ASSERT_TRUE(waitUntil([&] { return padSyncs == 1; }, 15000));
     EXPECT_EQ(syncs, 3);
     a.remote.init(a.uid());
-    const auto pad = await(a.remote.fetchMemoPad<MemoPadDoc>());
+    const auto pad = await(a.remote.fetchMain<MemoPadDoc>(FirestoreSyncService::kMemoPad));
     ASSERT_TRUE(pad);
     EXPECT_EQ(pad->text, "only the pad");
     a.sync.dispose();
@@ -269,8 +270,8 @@ TEST_F(SyncE2eTest, WeeklyQuestProgressFromTwoDevicesCombinesAndXpIsRecomputed) 
     for (Device* device : {&a, &b}) {
         const auto progress = device->questStore.loadAllProgress();
         ASSERT_EQ(progress.size(), 1u) << device->name;
-        EXPECT_EQ(progress[0].doneDateKeys,
-                  (std::vector<std::string>{TodoQuestEngine::dateKey(monday), TodoQuestEngine::dateKey(tuesday)}));
+        EXPECT_EQ(progress[0].doneDateKeys, (std::vector<std::string>{TodoQuestEngine::dateKey(monday),
+                                                                      TodoQuestEngine::dateKey(tuesday)}));
         EXPECT_EQ(progress[0].achievedCount, 2);
         const auto xp = device->xpStore.loadProgress();
         ASSERT_TRUE(xp) << device->name;
@@ -389,7 +390,8 @@ TEST_F(SyncE2eTest, ARevokedDeviceIsSignedOutAfterTheServerConfirms) {
     EXPECT_FALSE(m_operator->exists(path));
     a.activate();
     await(a.watcher.pollNow());
-    ASSERT_TRUE(waitUntil([&] { return a.watcher.checkTimer().isActive() || !a.session.currentUser(); }, 12000));
+    ASSERT_TRUE(
+        waitUntil([&] { return a.watcher.checkTimer().isActive() || !a.session.currentUser(); }, 12000));
     a.watcher.checkTimer().stop();
     await(a.watcher._onCheckTimer());
     EXPECT_FALSE(a.session.currentUser());
@@ -429,7 +431,8 @@ TEST_F(SyncE2eTest, BadLinkKeysGiveTheFunctionsMessage) {
     EXPECT_EQ(answer.value("message").toString().toStdString(), PcLinkHandlers::kMissingSecret);
     answer = b.link("0000-0000-0000-0000");
     EXPECT_FALSE(answer.value("ok").toBool());
-    EXPECT_TRUE(answer.value("message").toString().startsWith("NOT_FOUND")) << answer.value("message").toString().toStdString();
+    EXPECT_TRUE(answer.value("message").toString().startsWith("NOT_FOUND"))
+        << answer.value("message").toString().toStdString();
     ASSERT_TRUE(a.link(key).value("ok").toBool());
     answer = a.link(m_operator->issueLinkKey(uid));
     EXPECT_EQ(answer.value("message").toString().toStdString(), PcLinkHandlers::kAlreadyLinked);
@@ -493,12 +496,14 @@ TEST_F(SyncE2eTest, AnUnreadableDocumentFailsTheSyncUntilItIsFixed) {
     a.initStores();
     a.todos.addTodo("Fine", {1});
     const std::string bad = "users/" + uid + "/dailyTodoStates/2026-01-01";
-    m_operator->put(bad, {{"dateKey", {{"stringValue", "2026-01-01"}}}, {"items", {{"stringValue", "not a list"}}}});
+    m_operator->put(
+        bad, {{"dateKey", {{"stringValue", "2026-01-01"}}}, {"items", {{"stringValue", "not a list"}}}});
     tick();
     {
         LogCapture log;
         EXPECT_FALSE(a.syncNow());
-        EXPECT_TRUE(log.contains("[SyncCoordinator] syncAll failed: ")) << (log.lines.empty() ? "" : log.lines.back());
+        EXPECT_TRUE(log.contains("[SyncCoordinator] syncAll failed: "))
+            << (log.lines.empty() ? "" : log.lines.back());
         EXPECT_TRUE(log.contains("dailyTodoStates")) << (log.lines.empty() ? "" : log.lines.back());
     }
     EXPECT_TRUE(a.sync.isDirty());

@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "storage/local_change_notifier.h"
 #include "ui/memo/memo_pad_codec.h"
 
 namespace lumaplan {
@@ -98,7 +99,7 @@ MemoPad::MemoPad(PlannerEnvironment environment, QWidget* parent)
     _retranslate();
     _loadMemo();
     m_subscription = m_env.notices().stream([this](const std::string& topic) {
-        if (topic == "storage" && !m_editor->hasFocus())
+        if (topic == ChangeTopic::kStorage && !m_editor->hasFocus())
             _loadMemo();
     });
 }
