@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         app.installEventFilter(&reporter);
 
     lumaplan::StartUp startUp(app.arguments().mid(1));
-    if (!startUp.run()) return 1;
+    if (!startUp.run() || startUp.outcome() == false)
+        return 1;
     return app.exec();
 }

@@ -1,53 +1,48 @@
 #include "app/start_up.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaObject>
+#include <QPalette>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
-
 #include <exception>
 #include <functional>
 
-#include "core/log.h"
-#include "desktop/startup_service_impl.h"
-#include "planner/planner_start_up.h"
-#include "storage/app_folders.h"
-#include "storage/box/box_store.h"
-#include "storage/box/weekly_todo_adapter.h"
-#include "storage/local_change_notifier.h"
-#include "storage/local_scope.h"
-#include "storage/preferences.h"
-#include "storage/storage_preparation.h"
-#include "ui/app/lumaplan_application.h"
-#include "ui/app/home/home_panels.h"
-#include "ui/app/main_window.h"
-#include "ui/app/multi_window_app.h"
-#include "ui/app/window_frame.h"
-#include "ui/app/window_frame_keeper.h"
-#include "ui/theme/theme_service.h"
-#include "ui/app/my_planner_app.h"
-#include "ui/theme/font_loader.h"
-
-#include <qcoro/qcorotask.h>
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPalette>
-#include <QProcess>
-
 #include "cloud/auth_service.h"
-#include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
 #include "cloud/session_account_source.h"
+#include "core/log.h"
+#include "desktop/startup_service_impl.h"
 #include "planner/guest_data_manager.h"
+#include "planner/planner_start_up.h"
 #include "state/auth_provider.h"
 #include "state/device_identity_service.h"
 #include "state/device_link_service.h"
 #include "state/pc_device_revocation_watcher.h"
 #include "state/sync_coordinator.h"
+#include "storage/app_folders.h"
+#include "storage/box/box_store.h"
+#include "storage/local_change_notifier.h"
+#include "storage/local_scope.h"
+#include "storage/preferences.h"
+#include "ui/app/home/home_panels.h"
+#include "ui/app/lumaplan_application.h"
+#include "ui/app/main_window.h"
+#include "ui/app/multi_window_app.h"
+#include "ui/app/my_planner_app.h"
+#include "ui/app/window_frame.h"
+#include "ui/app/window_frame_keeper.h"
+#include "ui/theme/font_loader.h"
+#include "ui/theme/theme_service.h"
+#include "ui/widgets/loading_text.h"
 
 namespace lumaplan {
 
@@ -57,11 +52,11 @@ namespace {
 // guest only) and the session of the previous run, read from the keychain without network; the local
 // scope follows the session's user from here on. A failure leaves the planner signed out, never
 // unusable.
-void initCloud() {
+QCoro::Task<> restoreSession() {
     try {
         // Resolved at each use: tests replace the process's cloud client.
         LocalScope::setAccountSource([] { return accountSourceOf(CloudServices::instance().session())(); });
-        awaitTask(CloudServices::instance().session().restore());
+        co_await CloudServices::instance().session().restore();
     } catch (const std::exception& e) {
         logLine(std::string("[StartUp] cloud client not initialised: ") + e.what());
     }
@@ -73,6 +68,7 @@ StartUp::StartUp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
 // The window goes first: its screens hold the sign-in state and the theme service.
 StartUp::~StartUp() {
+    *m_alive = false;
     m_window.reset();
 }
 
@@ -80,8 +76,12 @@ void StartUp::initAppFolders() {
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     AppFolders::setApplicationSupport(support.toStdString());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    AppFolders::setDocuments(documents.isEmpty() ? std::nullopt
-                                                 : std::optional<std::filesystem::path>(documents.toStdString()));
+    AppFolders::setDocuments(
+        documents.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(documents.toStdString()));
+}
+
+QWidget* StartUp::window() const {
+    return m_window.get();
 }
 
 bool StartUp::run() {
@@ -94,7 +94,16 @@ bool StartUp::run() {
         LumaplanApplication::reportError("UNCAUGHT (zone): ", "unknown error");
     }
     m_window.reset();
+    m_outcome = false;
     return false;
+}
+
+void StartUp::fail(const char* what) {
+    LumaplanApplication::reportError("UNCAUGHT (zone): ", what);
+    m_mainWindow = nullptr;
+    m_window.reset();
+    m_outcome = false;
+    QCoreApplication::exit(1);
 }
 
 void StartUp::runSteps() {
@@ -105,28 +114,18 @@ void StartUp::runSteps() {
 
     if (MultiWindowApp::isSecondWindow(m_arguments)) {
         showSecondWindow();
+        m_outcome = true;
         return;
     }
 
     // Change notices reach their listeners from the event loop, never inside the announcing call.
-    LocalChangeNotifier::instance().setDispatcher([](std::function<void()> task) {
+    m_env.notices().setDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });
 
-    StoragePreparation::_repairPreferencesFileIfNeeded(AppFolders::preferencesFile());
-
-    // The cloud client, and the account of the previous run, before any box is opened: every local
-    // name follows that account.
-    initCloud();
-
-    _initBoxStorage();
-    StoragePreparation::_scrubCorruptedPrefs(Preferences::instance());
-    openStartupBoxes();
-
-    // Holidays, then recurring events: both re-point the box store to the Documents folder.
-    PlannerStartUp::initPlannerServices();
-
+    PlannerStartUp::repairPreferences();
     showMainWindow();
+    finishMainWindow();
 }
 
 void StartUp::showSecondWindow() {
@@ -134,36 +133,23 @@ void StartUp::showSecondWindow() {
     m_window->show();
 }
 
-void StartUp::_initBoxStorage() {
-    const std::filesystem::path folder = StoragePreparation::_prepareBoxDir(AppFolders::boxFolder(), AppFolders::documents());
-    BoxStore::instance().setCurrentFolder(folder.string());
-}
-
-void StartUp::openStartupBoxes() {
-    BoxStore& store = BoxStore::instance();
-    if (!store.isAdapterRegistered(WeeklyTodoAdapter::kTypeId)) {
-        store.registerAdapter(std::make_shared<WeeklyTodoAdapter>());
-    }
-    // Opened without a record type, in the box folder; they stay open for the life of the process.
-    store.openBox(LocalScope::weeklyMainBox());
-    store.openBox(LocalScope::weeklyDialogBox());
-    store.openBox(LocalScope::dailyTodosBox());
-
-    // Appends reach the system at once; this puts them on the disk at most a second later, and
-    // before the program quits.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        const auto flushBoxes = [] {
-            try {
-                BoxStore::instance().flush();
-            } catch (const std::exception& e) {
-                logLine(std::string("[BoxStore] flush failed: ") + e.what());
-            }
-        };
-        auto* timer = new QTimer(app);
-        QObject::connect(timer, &QTimer::timeout, app, flushBoxes);
-        timer->start(1000);
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, flushBoxes);
-    }
+// Appends reach the system at once; this puts them on the disk at most a second later, and before
+// the program quits.
+void StartUp::startBoxFlushing() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const auto flushBoxes = [env = m_env] {
+        try {
+            env.boxes().flush();
+        } catch (const std::exception& e) {
+            logLine(std::string("[BoxStore] flush failed: ") + e.what());
+        }
+    };
+    auto* timer = new QTimer(app);
+    QObject::connect(timer, &QTimer::timeout, app, flushBoxes);
+    timer->start(1000);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, flushBoxes);
 }
 
 namespace {
@@ -196,8 +182,9 @@ QCoro::Task<> signInAsGuest() {
 
 }  // namespace
 
+// The window with its frame, theme mode and fonts, showing the loading line until the screens exist.
 void StartUp::showMainWindow() {
-    Preferences& preferences = Preferences::instance();
+    Preferences& preferences = m_env.prefs();
     auto window = std::make_unique<MainWindow>();
 
     std::optional<FrameRect> screenFrame;
@@ -211,41 +198,65 @@ void StartUp::showMainWindow() {
     new WindowFrameKeeper(window.get(), preferences);
 
     m_themeService = std::make_unique<ThemeService>(preferences);
-    const ThemeMode themeMode = m_themeService->loadThemeMode();
-    window->setProperty("themeMode", QString::fromStdString(themeModeName(themeMode)));
+    window->setProperty("themeMode", QString::fromStdString(themeModeName(m_themeService->loadThemeMode())));
 
     // The system's brightness, read before the program's own palette replaces it.
-    const bool systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     FontLoader::loadBundledFonts();
 
-    // The signed-in account of the previous run (restored by initCloud) decides the first screen.
-    CloudServices& cloud = CloudServices::instance();
-    m_auth = std::make_unique<AuthProvider>(true, &cloud.authService());
+    auto* loading = new LoadingText;
+    loading->setAlignment(Qt::AlignCenter);
+    window->setCentralWidget(loading);
 
-    MyPlannerApp::Services services;
-    services.themeService = m_themeService.get();
-    services.initialThemeMode = themeMode;
-    services.auth = m_auth.get();
-    services.systemPrefersDark = [systemDark] { return systemDark; };
-    services.homeHooks.syncAll = runFullSync;
-    services.homeHooks.openSettings = openSettingsWindow;
-    services.linkActions.hasGuestData = [] { return GuestDataManager::instance().hasGuestData(); };
-    services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
-    services.linkActions.linkWithSecret = linkWithSecret;
-    services.linkActions.signInAsGuest = signInAsGuest;
-    services.onHomePage = [auth = m_auth.get()](PlannerHomePage& page) {
-        SyncCoordinator::instance().startNetworkListener();
-        HomePanels::install(page, PlannerEnvironment{}, auth);
-    };
-    window->setCentralWidget(new MyPlannerApp(std::move(services), window.get()));
-
-    // Signs this computer out when its link is revoked on the phone.
-    m_revocationWatcher = std::make_unique<PcDeviceRevocationWatcher>(cloud.session(), cloud.documents(),
-                                                                      DeviceIdentityService::instance());
-    m_revocationWatcher->start();
-
+    m_mainWindow = window.get();
     m_window = std::move(window);
     m_window->show();
+}
+
+// The session first: the account it restores owns every box opened after it.
+QCoro::Task<> StartUp::finishMainWindow() {
+    const std::shared_ptr<bool> alive = m_alive;
+    co_await restoreSession();
+    if (!*alive || !m_mainWindow)
+        co_return;
+    try {
+        PlannerStartUp::prepareBoxes();
+        PlannerStartUp::openStartupBoxes();
+        startBoxFlushing();
+        // Holidays, then recurring events: both re-point the box store to the Documents folder.
+        PlannerStartUp::initPlannerServices();
+
+        CloudServices& cloud = CloudServices::instance();
+        m_auth = std::make_unique<AuthProvider>(true, &cloud.authService());
+
+        MyPlannerApp::Services services;
+        services.themeService = m_themeService.get();
+        services.initialThemeMode = m_themeService->loadThemeMode();
+        services.auth = m_auth.get();
+        services.environment = m_env;
+        services.systemPrefersDark = [dark = m_systemDark] { return dark; };
+        services.homeHooks.syncAll = runFullSync;
+        services.homeHooks.openSettings = openSettingsWindow;
+        services.linkActions.hasGuestData = [] { return GuestDataManager::instance().hasGuestData(); };
+        services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
+        services.linkActions.linkWithSecret = linkWithSecret;
+        services.linkActions.signInAsGuest = signInAsGuest;
+        services.onHomePage = [auth = m_auth.get(), env = m_env](PlannerHomePage& page) {
+            SyncCoordinator::instance().startNetworkListener();
+            HomePanels::install(page, env, auth);
+        };
+        m_mainWindow->setCentralWidget(new MyPlannerApp(std::move(services), m_mainWindow));
+
+        // Signs this computer out when its link is revoked on the phone.
+        m_revocationWatcher = std::make_unique<PcDeviceRevocationWatcher>(cloud.session(), cloud.documents(),
+                                                                          DeviceIdentityService::instance());
+        m_revocationWatcher->start();
+        m_outcome = true;
+    } catch (const std::exception& e) {
+        fail(e.what());
+    } catch (...) {
+        fail("unknown error");
+    }
 }
 
 }  // namespace lumaplan

@@ -1,29 +1,44 @@
 #pragma once
 
-#include <QStringList>
+#include <qcoro/qcorotask.h>
 
+#include <QStringList>
 #include <memory>
+#include <optional>
+
+#include "planner/planner_environment.h"
 
 class QWidget;
 
 namespace lumaplan {
 
 class AuthProvider;
+class MainWindow;
 class PcDeviceRevocationWatcher;
 class ThemeService;
 
-// The program's start: decides between the main window and the second (settings) window, repairs
-// local storage, opens what the first screen needs and shows it. Each step completes before the next.
+// The program's start and its one composition root: decides between the main window and the second
+// (settings) window, repairs local storage, builds the environment every screen and service works with
+// (the process's box store, preferences, notice board and clock), opens what the first screen needs
+// and shows it.
+//
+// The main window shows at once with the loading line; the session of the previous run is restored
+// from the keychain without blocking the event loop, and only then are the account's boxes opened and
+// the screens built (every local name follows that account). An error in a step ends the sequence: it
+// is written to the debug log as "UNCAUGHT (zone): …", the window goes and the application is asked to
+// exit with status 1.
 class StartUp {
 public:
     explicit StartUp(QStringList arguments);
     ~StartUp();
 
-    // Runs the sequence up to showing the first window. An error in a step ends the sequence: it is
-    // written to the debug log as "UNCAUGHT (zone): …" and no window is shown (returns false).
+    // Runs the steps that need no waiting and shows the first window; false when one of them failed
+    // (then no window is shown). The rest goes on in the event loop.
     bool run();
+    // Whether the whole sequence has ended, and how: nothing while it runs.
+    std::optional<bool> outcome() const { return m_outcome; }
 
-    QWidget* window() const { return m_window.get(); }
+    QWidget* window() const;
 
     // Resolves the application-support and Documents folders from the platform's standard locations
     // (so HOME and XDG_* relocate everything).
@@ -32,12 +47,19 @@ public:
 private:
     void runSteps();
     void showSecondWindow();
-    void _initBoxStorage();
-    void openStartupBoxes();
     void showMainWindow();
+    QCoro::Task<> finishMainWindow();
+    void startBoxFlushing();
+    void fail(const char* what);
 
     QStringList m_arguments;
+    PlannerEnvironment m_env;
+    std::optional<bool> m_outcome;
     std::unique_ptr<QWidget> m_window;
+    MainWindow* m_mainWindow = nullptr;
+    bool m_systemDark = false;
+    // Keeps the start's coroutine from touching a StartUp that is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<ThemeService> m_themeService;
     std::unique_ptr<AuthProvider> m_auth;
     std::unique_ptr<PcDeviceRevocationWatcher> m_revocationWatcher;

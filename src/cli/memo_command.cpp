@@ -22,7 +22,7 @@ bool showsOn(const CalendarMemo& memo, const std::string& day) {
 }
 
 std::string newMemoId(const MemosByDate& memos) {
-    std::int64_t micros = defaultClock().nowMicroseconds();
+    std::int64_t micros = PlannerSession::environment().time().nowMicroseconds();
     const auto taken = [&](const std::string& id) {
         for (const auto& [key, list] : memos) {
             for (const CalendarMemo& memo : list) {
@@ -65,7 +65,7 @@ int runMemoCommand(const QStringList& arguments) {
             CalendarMemo memo;
             memo.id = newMemoId(memos);
             memo.text = args[1].toStdString();
-            memo.createdAt = defaultClock().now();
+            memo.createdAt = PlannerSession::environment().time().now();
             memo.updatedAt = memo.createdAt;
             memo.color = color ? parseColorArgument(*color) : CalendarMemo::kDefaultColor;
             memo.dateKey = dateKey(day);
@@ -110,7 +110,7 @@ int runMemoCommand(const QStringList& arguments) {
                     if (memo.id != id || memo.deleted)
                         continue;
                     memo.deleted = true;
-                    memo.updatedAt = defaultClock().now();
+                    memo.updatedAt = PlannerSession::environment().time().now();
                     found = true;
                 }
             }
@@ -143,7 +143,7 @@ int runMemoPadCommand(const QStringList& arguments) {
         if (verb == "set") {
             expectPositional(args, 1, "memopad set TEXT");
             PlannerSession::open();
-            const DateTime now = defaultClock().now();
+            const DateTime now = PlannerSession::environment().time().now();
             storage.saveMemo(args[0].toStdString(), now);
             printJson(Json{{"text", args[0].toStdString()}, {"updatedAt", toTimeText(now)}});
             return kExitOk;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "planner/planner_environment.h"
 
 namespace lumaplan::cli {
 
@@ -26,6 +27,8 @@ public:
     // Runs the start-up preparation once per process.
     static void open();
     static const std::optional<std::string>& account();
+    // What every command works with: the process's box store, preferences, notice board and clock.
+    static PlannerEnvironment environment() { return {}; }
 };
 
 // Argument helpers shared by the planner commands. They throw UsageError for bad input.

@@ -63,7 +63,8 @@ int runQuestCommand(const QStringList& arguments) {
             TodoQuestProvider provider;
             provider.setUser(currentUser());
             Json quests = Json::array();
-            for (const WeeklyQuest& quest : provider.activeWeeklyQuestsForDate(defaultClock().now())) {
+            for (const WeeklyQuest& quest :
+                 provider.activeWeeklyQuestsForDate(PlannerSession::environment().time().now())) {
                 quests.push_back(questJson(provider, quest));
             }
             const auto tier = TodoQuestEngine::_tierMetaForXpOnly(provider.xpRecord().xp);

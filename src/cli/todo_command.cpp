@@ -21,7 +21,7 @@ std::vector<std::int64_t> days64(const std::vector<int>& days) {
 
 DateTime todayAt(const QString& text) {
     const auto [h, m] = parseTimeArgument(text);
-    const DateTime now = defaultClock().now();
+    const DateTime now = PlannerSession::environment().time().now();
     return DateTime::local(now.year(), now.month(), now.day(), h, m);
 }
 

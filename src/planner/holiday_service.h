@@ -30,6 +30,8 @@ public:
     // Points the box store at the Documents folder, opens (or reuses) the scope's box and, when it is
     // empty, copies the holidays of the two legacy boxes into it.
     void init();
+    // The clock the service dates its writes by.
+    const Clock& clock() const { return m_env.time(); }
 
     // Every readable value in key order; values that are not holiday maps are skipped.
     std::vector<CustomHoliday> loadCustomHolidays(bool includeDeleted = false);
@@ -50,8 +52,6 @@ private:
     // The first key whose holiday falls on the day's calendar date (values whose date does not parse
     // are passed over).
     std::optional<BoxKey> _keyForDay(const DateTime& date);
-
-    static std::map<std::pair<BoxStore*, std::string>, std::shared_ptr<Box>>& _cache();
 
     PlannerEnvironment m_env;
     std::shared_ptr<Box> m_box;

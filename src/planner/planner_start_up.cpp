@@ -15,7 +15,15 @@
 namespace lumaplan {
 
 void PlannerStartUp::prepareLocalStorage() {
+    repairPreferences();
+    prepareBoxes();
+}
+
+void PlannerStartUp::repairPreferences() {
     StoragePreparation::_repairPreferencesFileIfNeeded(AppFolders::preferencesFile());
+}
+
+void PlannerStartUp::prepareBoxes() {
     const auto folder = StoragePreparation::_prepareBoxDir(AppFolders::boxFolder(), AppFolders::documents());
     BoxStore::instance().setCurrentFolder(folder.string());
     StoragePreparation::_scrubCorruptedPrefs(Preferences::instance());

@@ -69,6 +69,8 @@ public:
     void cancelDeleteWeeklyQuest(const std::string& questId);
     void dispose();
 
+    // The clock every "now" of the quest screens comes from.
+    const Clock& clock() const { return m_env.time(); }
     bool isLoaded() const { return m_loaded; }
     const std::optional<std::string>& userId() const { return m_userId; }
     const std::vector<WeeklyQuest>& weeklyQuests() const { return m_quests; }

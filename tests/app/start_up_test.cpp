@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "cloud/auth_user.h"
@@ -28,6 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing::readText;
 using testing::writeText;
+
+// Runs the start and waits in the event loop until the whole sequence has ended; its outcome.
+bool start(StartUp& startUp) {
+    if (!startUp.run())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!startUp.outcome() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return startUp.outcome().value_or(false);
+}
 
 // Each test gets a home of its own; the platform's standard folders follow HOME.
 class StartUpTest : public ::testing::Test {
@@ -72,7 +82,7 @@ TEST_F(StartUpTest, FirstStartMigratesBoxesAndRestoresACentredFrame) {
     // A box that start-up does not open itself, so its bytes stay as copied.
     writeText(home / "Documents" / "todo_categories__guest.box", "W");
     StartUp startUp({});
-    ASSERT_TRUE(startUp.run());
+    ASSERT_TRUE(start(startUp));
     EXPECT_EQ(readText(support() / "boxes" / "todo_categories__guest.box"), "W");
     EXPECT_EQ(readText(home / "Documents" / "todo_categories__guest.box"), "W");
     // The three to-do boxes of the scope are open and have their files in the box folder.
@@ -99,7 +109,7 @@ TEST_F(StartUpTest, TheBoxesOfASignedInAccountOpenUnderItsScope) {
         nlohmann::json{{"version", 1}, {"refreshToken", "refresh"}, {"user", user.toJson()}}.dump()));
 
     StartUp startUp({});
-    ASSERT_TRUE(startUp.run());
+    ASSERT_TRUE(start(startUp));
     // Box files carry lower-case names.
     for (const char* base : {"weekly_todos_main", "weekly_todos_dialog", "planner_daily_todos_state_box"}) {
         EXPECT_TRUE(fs::exists(support() / "boxes" / (std::string(base) + "__ab9.box"))) << base;
@@ -111,7 +121,7 @@ TEST_F(StartUpTest, DamagedPreferencesAreBackedUpAndDamagedJsonValuesScrubbed) {
     writeText(preferencesFile(), "{");
     {
         StartUp startUp({});
-        ASSERT_TRUE(startUp.run());
+        ASSERT_TRUE(start(startUp));
     }
     bool backedUp = false;
     for (const auto& entry : fs::directory_iterator(support()))
@@ -122,7 +132,7 @@ TEST_F(StartUpTest, DamagedPreferencesAreBackedUpAndDamagedJsonValuesScrubbed) {
     writeText(preferencesFile(), R"({"calendar_memos__guest":"{oops","calendar_memos__Ab9":"{}"})");
     Preferences::resetInstance();
     StartUp again({});
-    ASSERT_TRUE(again.run());
+    ASSERT_TRUE(start(again));
     const auto stored = nlohmann::json::parse(readText(preferencesFile()));
     EXPECT_FALSE(stored.contains("calendar_memos__guest"));
     EXPECT_TRUE(stored.contains("calendar_memos__Ab9"));
@@ -132,7 +142,7 @@ TEST_F(StartUpTest, AFrameSavedOffScreenComesBackOnScreen) {
     writeText(preferencesFile(),
               R"({"window_left":-500.0,"window_top":-40.0,"window_width":700.0,"window_height":500.0})");
     StartUp startUp({});
-    ASSERT_TRUE(startUp.run());
+    ASSERT_TRUE(start(startUp));
     QWidget* window = startUp.window();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(window->pos(), screen.topLeft());
@@ -141,7 +151,7 @@ TEST_F(StartUpTest, AFrameSavedOffScreenComesBackOnScreen) {
 
 TEST_F(StartUpTest, ASecondWindowWithBadArgumentsStartsEmptyAndOpensNoBox) {
     StartUp startUp({"multi_window", "2", "{not json"});
-    ASSERT_TRUE(startUp.run());
+    ASSERT_TRUE(start(startUp));
     auto* window = qobject_cast<MultiWindowApp*>(startUp.window());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->windowArguments().isEmpty());
@@ -151,7 +161,7 @@ TEST_F(StartUpTest, ASecondWindowWithBadArgumentsStartsEmptyAndOpensNoBox) {
 TEST_F(StartUpTest, AFailingStepEndsTheSequenceWithAZoneReport) {
     writeText(support() / "boxes", "a file where the box folder belongs");
     StartUp startUp({});
-    EXPECT_FALSE(startUp.run());
+    EXPECT_FALSE(start(startUp));
     EXPECT_EQ(startUp.window(), nullptr);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("UNCAUGHT (zone): ", 0), 0u) << log.back();
@@ -165,7 +175,7 @@ namespace {
 
 TEST_F(StartUpTest, ChangeNoticesAreDeliveredFromTheEventLoop) {
     StartUp startUp({});
-    ASSERT_TRUE(startUp.run());
+    ASSERT_TRUE(start(startUp));
     std::vector<std::string> seen;
     auto sub = LocalChangeNotifier::instance().stream([&](const std::string& t) { seen.push_back(t); });
     LocalChangeNotifier::instance().notify("todos");

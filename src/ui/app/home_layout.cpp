@@ -1,8 +1,7 @@
 #include "ui/app/home_layout.h"
 
-#include <algorithm>
-
 #include <QString>
+#include <algorithm>
 
 namespace lumaplan {
 
@@ -32,41 +31,6 @@ double HomeLayout::ratioAfterDrag(double bodyWidth, double ratio, double dx) {
     const BodyLayout now = compute(bodyWidth, ratio, false, false);
     const double next = std::clamp(now.calendarWidth + dx, now.least, now.greatest);
     return clampRatio(next / w);
-}
-
-int timeGroupOf(const Todo& todo) {
-    if (todo.dueTime) {
-        const int hour = todo.dueTime->toLocal().hour();
-        if (hour < 8)
-            return 1;
-        if (hour < 12)
-            return 2;
-        if (hour < 18)
-            return 3;
-        return 4;
-    }
-    const QString text = todo.textTime ? QString::fromStdString(*todo.textTime).trimmed() : QString();
-    if (text == QStringLiteral("아침"))
-        return 1;
-    if (text == QStringLiteral("점심"))
-        return 2;
-    if (text == QStringLiteral("저녁"))
-        return 3;
-    if (text == QStringLiteral("아무때나"))
-        return 4;
-    return 5;
-}
-
-void sortTodosByTime(std::vector<Todo>& todos) {
-    std::stable_sort(todos.begin(), todos.end(), [](const Todo& a, const Todo& b) {
-        const int ga = timeGroupOf(a);
-        const int gb = timeGroupOf(b);
-        if (ga != gb)
-            return ga < gb;
-        if (a.dueTime && b.dueTime)
-            return a.dueTime->isBefore(*b.dueTime);
-        return a.dueTime.has_value() && !b.dueTime.has_value();
-    });
 }
 
 }  // namespace lumaplan

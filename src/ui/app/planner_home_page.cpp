@@ -14,6 +14,8 @@
 
 #include "core/log.h"
 #include "state/auth_provider.h"
+#include "state/day_todos_provider.h"
+#include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
 #include "ui/app/home/home_body.h"
@@ -22,8 +24,8 @@
 #include "ui/app/home/side_rail.h"
 #include "ui/app/home/todo_panel.h"
 #include "ui/l10n/app_localizations.h"
-#include "ui/todo/weekly_todo_dialog.h"
 #include "ui/theme/theme_style_sheet.h"
+#include "ui/todo/weekly_todo_dialog.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
@@ -31,10 +33,6 @@
 namespace lumaplan {
 
 namespace {
-
-DateTime toDateTime(const QDate& day) {
-    return DateTime::local(day.year(), day.month(), day.day());
-}
 
 void logFailure(const std::string& what, const std::exception& e) {
     logLine("[PlannerHomePage] " + what + e.what());
@@ -50,14 +48,15 @@ QFrame* card(QWidget* parent, const QString& name) {
 }  // namespace
 
 PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QWidget* parent)
-    : QWidget(parent), m_env(environment), m_hooks(std::move(hooks)), m_todoService(environment) {
+    : QWidget(parent),
+      m_env(environment),
+      m_hooks(std::move(hooks)),
+      m_dayTodos(new DayTodosProvider(environment, this)) {
     setObjectName(QStringLiteral("plannerHomePage"));
     setFocusPolicy(Qt::StrongFocus);
 
     const QDate now = today();
-    m_selectedDay = now;
     m_focusedDay = now;
-    m_lastSeenDay = now;
 
     // Month header and calendar area.
     m_monthHeader = new MonthHeader(this);
@@ -72,7 +71,8 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
 
     // Right panel: the to-do card above the memo card.
     m_todoPanel = new TodoPanel;
-    m_todoPanel->setDay(m_selectedDay, now);
+    m_shownDay = selectedDay();
+    m_todoPanel->setDay(m_shownDay, now);
     connect(m_todoPanel, &TodoPanel::collapseToggled, this, &PlannerHomePage::_toggleTodoCollapsed);
     connect(m_todoPanel, &TodoPanel::sortRequested, this, &PlannerHomePage::_sortTodosByTime);
     connect(m_todoPanel, &TodoPanel::weeklyRequested, this, &PlannerHomePage::_openWeeklyTodoDialog);
@@ -141,22 +141,15 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
         }
         connect(m_hooks.auth, &AuthProvider::changed, this, [this] { _onSignInChanged(); });
     }
-    QPointer<PlannerHomePage> self(this);
-    m_notices = m_env.notices().stream([self](const std::string& topic) {
-        if (self && topic == TodoService::kTodosKey)
-            self->_loadTodosByDate(self->m_selectedDay);
-    });
-
-    m_midnightTimer.setInterval(60 * 1000);
-    connect(&m_midnightTimer, &QTimer::timeout, this, &PlannerHomePage::_checkDayRollover);
+    connect(m_dayTodos, &DayTodosProvider::changed, this, &PlannerHomePage::_showTodos);
+    connect(m_dayTodos, &DayTodosProvider::failed, this, &PlannerHomePage::showFloatingMessage);
+    // The provider moves to a new day by itself at start and at midnight.
+    connect(m_dayTodos, &DayTodosProvider::selectedDayChanged, this, &PlannerHomePage::selectedDayChanged);
 
     retranslate();
 }
 
-PlannerHomePage::~PlannerHomePage() {
-    m_midnightTimer.stop();
-    m_notices.cancel();
-}
+PlannerHomePage::~PlannerHomePage() = default;
 
 QWidget* PlannerHomePage::buildAppBar() {
     const ColorScheme& s = activeTheme().scheme;
@@ -186,8 +179,23 @@ QWidget* PlannerHomePage::buildAppBar() {
 }
 
 QDate PlannerHomePage::today() const {
-    const DateTime now = m_env.time().now();
-    return QDate(now.year(), now.month(), now.day());
+    return m_dayTodos->today();
+}
+
+QDate PlannerHomePage::selectedDay() const {
+    return m_dayTodos->selectedDay();
+}
+
+const std::vector<Todo>& PlannerHomePage::todos() const {
+    return m_dayTodos->todos();
+}
+
+bool PlannerHomePage::isLoading() const {
+    return m_dayTodos->isLoading();
+}
+
+QTimer& PlannerHomePage::midnightTimer() {
+    return m_dayTodos->rolloverTimer();
 }
 
 void PlannerHomePage::setCalendarArea(QWidget* calendar) {
@@ -209,15 +217,13 @@ void PlannerHomePage::selectDay(const QDate& day, const QDate& focused) {
         return;
     const bool monthChanged = focused.isValid() && (focused.year() != m_focusedDay.year() ||
                                                     focused.month() != m_focusedDay.month());
-    m_selectedDay = day;
     if (focused.isValid())
         m_focusedDay = focused;
-    m_todoPanel->setDay(m_selectedDay, today());
     m_monthHeader->setMonth(m_focusedDay);
-    emit selectedDayChanged(m_selectedDay);
+    m_dayTodos->selectDay(day);
+    emit selectedDayChanged(day);
     if (monthChanged)
         emit focusedDayChanged(m_focusedDay);
-    _loadTodosByDate(day);
 }
 
 void PlannerHomePage::setFocusedDay(const QDate& day) {
@@ -239,12 +245,10 @@ void PlannerHomePage::showNextMonth() {
 void PlannerHomePage::goToToday() {
     const QDate now = today();
     m_focusedDay = now;
-    m_selectedDay = now;
-    m_todoPanel->setDay(now, now);
     m_monthHeader->setMonth(now);
+    m_dayTodos->selectDay(now);
     emit focusedDayChanged(m_focusedDay);
-    emit selectedDayChanged(m_selectedDay);
-    _loadTodosByDate(now);
+    emit selectedDayChanged(now);
 }
 
 void PlannerHomePage::openSharePage() {
@@ -302,94 +306,38 @@ QCoro::Task<> PlannerHomePage::_onSignInChanged() {
     if (!self)
         co_return;
     _initializeData();
-    _loadTodosByDate(m_selectedDay);
 }
 
 void PlannerHomePage::_initializeData() {
-    m_loading = true;
-    m_todoPanel->setLoading(true);
-    try {
-        m_todoService.cleanLegacyTitles();
-        m_todoService.syncTodayFromDialog();
-    } catch (const std::exception& e) {
-        logFailure("initialising the day failed: ", e);
-    }
-    const QDate now = today();
-    m_selectedDay = now;
-    m_lastSeenDay = now;
-    m_todoPanel->setDay(now, now);
-    emit selectedDayChanged(m_selectedDay);
-    _loadTodosByDate(now);
-    _startMidnightWatcher();
-    m_loading = false;
-    m_todoPanel->setLoading(false);
+    m_dayTodos->initialize();
 }
 
 void PlannerHomePage::_loadTodosByDate(const QDate& day) {
-    try {
-        m_todos = m_todoService.loadDailyTodosMerged(toDateTime(day));
-    } catch (const std::exception& e) {
-        logFailure("loading the day failed: ", e);
-        showFloatingMessage(QStringLiteral("투두 불러오기 실패: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    _showTodos();
+    m_dayTodos->selectDay(day);
 }
 
 void PlannerHomePage::_showTodos() {
-    m_todoPanel->setTodos(m_todos);
+    const QDate day = selectedDay();
+    if (day != m_shownDay) {
+        m_shownDay = day;
+        m_todoPanel->setDay(day, today());
+    }
+    m_todoPanel->setTodos(m_dayTodos->todos());
+    m_todoPanel->setLoading(m_dayTodos->isLoading());
     emit todosChanged();
 }
 
-void PlannerHomePage::_startMidnightWatcher() {
-    m_midnightTimer.stop();
-    m_midnightTimer.start();
-}
-
 void PlannerHomePage::_checkDayRollover() {
-    const QDate now = today();
-    if (now == m_lastSeenDay)
-        return;
-    m_lastSeenDay = now;
-    try {
-        m_todoService.syncTodayFromDialog();
-    } catch (const std::exception& e) {
-        logFailure("day rollover failed: ", e);
-    }
-    m_selectedDay = now;
-    m_todoPanel->setDay(now, now);
-    emit selectedDayChanged(m_selectedDay);
-    _loadTodosByDate(now);
-    try {
-        m_env.prefs().setString(LocalScope::boxName(LocalScope::kLastDate),
-                                QStringLiteral("%1-%2-%3").arg(now.year()).arg(now.month()).arg(now.day()).toStdString());
-    } catch (const std::exception&) {
-        // Preference writes of the page fail silently.
-    }
+    m_dayTodos->checkDayRollover();
 }
 
 void PlannerHomePage::_onTodosChanged(std::vector<Todo> todos) {
-    m_todos = std::move(todos);
-    _showTodos();
-    try {
-        m_todoService.saveDailyState(toDateTime(m_selectedDay), m_todos);
-    } catch (const std::exception& e) {
-        logFailure("saving the day failed: ", e);
-        showFloatingMessage(QStringLiteral("투두 저장 실패: ") + QString::fromUtf8(e.what()));
-    }
+    m_dayTodos->replaceTodos(std::move(todos));
 }
 
 void PlannerHomePage::_sortTodosByTime() {
-    sortTodosByTime(m_todos);
-    _showTodos();
-    try {
-        m_todoService.saveDailyState(toDateTime(m_selectedDay), m_todos);
-    } catch (const std::exception& e) {
-        logFailure("saving the day failed: ", e);
-        showFloatingMessage(QStringLiteral("투두 저장 실패: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    showFloatingMessage(QStringLiteral("투두 정렬 완료!"));
+    if (m_dayTodos->sortByTime())
+        showFloatingMessage(QStringLiteral("투두 정렬 완료!"));
 }
 
 void PlannerHomePage::_toggleTodoCollapsed() {
@@ -411,8 +359,10 @@ void PlannerHomePage::_applyCollapseState() {
     QWidget* memoCard = m_memoFrame->parentWidget();
     layout->setStretchFactor(todoCard, m_todoCollapsed ? 0 : 1);
     layout->setStretchFactor(memoCard, m_memoCollapsed ? 0 : 1);
-    todoCard->setSizePolicy(QSizePolicy::Preferred, m_todoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
-    memoCard->setSizePolicy(QSizePolicy::Preferred, m_memoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
+    todoCard->setSizePolicy(QSizePolicy::Preferred,
+                            m_todoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
+    memoCard->setSizePolicy(QSizePolicy::Preferred,
+                            m_memoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
     m_body->setState(m_ratio, m_todoCollapsed, m_memoCollapsed);
 }
 
@@ -436,7 +386,8 @@ void PlannerHomePage::_loadLayoutPreferences() {
         // An unreadable value leaves the default.
     }
     try {
-        m_clickThrough = m_env.prefs().getBool(LocalScope::boxName(LocalScope::kOverlayClickThrough)).value_or(false);
+        m_clickThrough =
+            m_env.prefs().getBool(LocalScope::boxName(LocalScope::kOverlayClickThrough)).value_or(false);
     } catch (const std::exception&) {
         m_clickThrough = false;
     }
@@ -445,8 +396,8 @@ void PlannerHomePage::_loadLayoutPreferences() {
 void PlannerHomePage::_setOverlayClickThrough(bool enabled) {
     if (enabled == m_clickThrough)
         return;
-    logLine("🧩 _setOverlayClickThrough enabled=" + std::string(enabled ? "true" : "false") +
-            " current=" + (m_clickThrough ? "true" : "false") + " overlay=" + (m_overlayMode ? "true" : "false"));
+    logLine("🧩 _setOverlayClickThrough enabled=" + std::string(enabled ? "true" : "false") + " current=" +
+            (m_clickThrough ? "true" : "false") + " overlay=" + (m_overlayMode ? "true" : "false"));
     m_clickThrough = enabled;
     try {
         m_env.prefs().setBool(LocalScope::boxName(LocalScope::kOverlayClickThrough), enabled);
@@ -457,10 +408,13 @@ void PlannerHomePage::_setOverlayClickThrough(bool enabled) {
 
 void PlannerHomePage::_openWeeklyTodoDialog() {
     QPointer<PlannerHomePage> self(this);
-    WeeklyTodoDialog dialog(m_env, [self] {
-        if (self)
-            self->_loadTodosByDate(self->m_selectedDay);
-    }, this);
+    WeeklyTodoDialog dialog(
+        m_env,
+        [self] {
+            if (self)
+                self->m_dayTodos->reload();
+        },
+        this);
     try {
         dialog.exec();
     } catch (const std::exception& e) {
@@ -469,7 +423,7 @@ void PlannerHomePage::_openWeeklyTodoDialog() {
     }
     const bool added = dialog.resultText() == QStringLiteral("added");
     QTimer::singleShot(150, this, [this, added] {
-        _loadTodosByDate(m_selectedDay);
+        m_dayTodos->reload();
         if (added)
             showFloatingMessage(tr("Weekly to-do added."));
     });
@@ -480,8 +434,8 @@ void PlannerHomePage::showFloatingMessage(const QString& text) {
 }
 
 bool PlannerHomePage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_body->calendarFrame() && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                               event->type() == QEvent::Hide)) {
+    if (watched == m_body->calendarFrame() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         // Only a maximum: the header never holds the window wider than it is.
         QWidget* frame = m_body->calendarFrame();
         m_monthHeader->setMaximumWidth(frame->isVisible() ? std::max(frame->width(), 1) : QWIDGETSIZE_MAX);

@@ -13,8 +13,6 @@
 
 #include "core/records/todo.h"
 #include "planner/planner_environment.h"
-#include "planner/todo_service.h"
-#include "storage/local_change_notifier.h"
 
 class QLabel;
 class QToolButton;
@@ -22,6 +20,7 @@ class QToolButton;
 namespace lumaplan {
 
 class AuthProvider;
+class DayTodosProvider;
 class FloatingMessage;
 class HomeBody;
 class MemoPanelFrame;
@@ -46,10 +45,10 @@ struct PlannerHomeHooks {
 // selected day above the memo panel, the divider between them and the calendar, and the side rail
 // when both panels are collapsed.
 //
-// The page owns the selected day and the month on show, loads the selected day's to-dos from the
-// to-do store and stores back their order and done marks, rolls the day over at midnight (checked
-// every 60 seconds against the clock), reloads on the "todos" notice and when the signed-in user
-// changes, and opens the weekly to-do dialog.
+// The page owns the month on show and draws the selected day's to-dos from its DayTodosProvider, which
+// loads and stores them and rolls the day over at midnight; the page hands the provider the user's
+// gestures, starts it after the first frame and again when the signed-in user changes, and opens the
+// weekly to-do dialog.
 //
 // The calendar, the memo pad and the quest panel are plugged in from outside (setCalendarArea,
 // setMemoPanel, setQuestPanel); a calendar follows focusedDayChanged / selectedDayChanged and reports
@@ -60,7 +59,8 @@ class PlannerHomePage : public QWidget {
 public:
     using Hooks = PlannerHomeHooks;
 
-    explicit PlannerHomePage(PlannerEnvironment environment = {}, Hooks hooks = {}, QWidget* parent = nullptr);
+    explicit PlannerHomePage(PlannerEnvironment environment = {}, Hooks hooks = {},
+                             QWidget* parent = nullptr);
     ~PlannerHomePage() override;
 
     // Seams for the calendar, memo pad and quest panel (the page takes ownership).
@@ -68,10 +68,11 @@ public:
     void setMemoPanel(QWidget* memoPad);
     void setQuestPanel(QWidget* questPanel);
 
-    QDate selectedDay() const { return m_selectedDay; }
+    QDate selectedDay() const;
     QDate focusedDay() const { return m_focusedDay; }
-    const std::vector<Todo>& todos() const { return m_todos; }
-    bool isLoading() const { return m_loading; }
+    const std::vector<Todo>& todos() const;
+    bool isLoading() const;
+    DayTodosProvider& dayTodos() const { return *m_dayTodos; }
     double calendarPanelRatio() const { return m_ratio; }
     bool isTodoCollapsed() const { return m_todoCollapsed; }
     bool isMemoCollapsed() const { return m_memoCollapsed; }
@@ -103,7 +104,7 @@ public:
     void _openWeeklyTodoDialog();
     void showFloatingMessage(const QString& text);
 
-    QTimer& midnightTimer() { return m_midnightTimer; }
+    QTimer& midnightTimer();
     TodoPanel* todoPanel() const { return m_todoPanel; }
     MemoPanelFrame* memoPanelFrame() const { return m_memoFrame; }
     HomeBody* body() const { return m_body; }
@@ -132,7 +133,6 @@ private:
     QCoro::Task<> _startAfterFirstFrame();
     QCoro::Task<> _onSignInChanged();
     QCoro::Task<> _syncThroughHook();
-    void _startMidnightWatcher();
     void _loadLayoutPreferences();
     void _applyCollapseState();
     void _showTodos();
@@ -140,13 +140,10 @@ private:
 
     PlannerEnvironment m_env;
     Hooks m_hooks;
-    TodoService m_todoService;
+    DayTodosProvider* m_dayTodos;
 
-    QDate m_selectedDay;
     QDate m_focusedDay;
-    QDate m_lastSeenDay;
-    std::vector<Todo> m_todos;
-    bool m_loading = true;
+    QDate m_shownDay;
     bool m_todoCollapsed = false;
     bool m_memoCollapsed = false;
     double m_ratio = 0.7;
@@ -155,9 +152,6 @@ private:
     bool m_started = false;
     std::optional<std::string> m_lastUserId;
     bool m_lastAnonymous = true;
-
-    QTimer m_midnightTimer;
-    LocalChangeNotifier::Subscription m_notices;
 
     QToolButton* m_profile = nullptr;
     QLabel* m_appTitle = nullptr;

@@ -13,8 +13,10 @@
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "core/lunar/lunar_month_cache.h"
 #include "core/time_text.h"
+#include "state/calendar_memos_provider.h"
+#include "state/month_days_provider.h"
+#include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
 #include "ui/calendar/calendar_colors.h"
@@ -35,10 +37,6 @@ constexpr const char* kMemoWrapPref = "pc_calendar_memo_wrap";
 
 QDate dateOf(const DateTime& value) {
     return QDate(value.year(), value.month(), value.day());
-}
-
-DateTime localMidnight(const QDate& day) {
-    return DateTime::local(day.year(), day.month(), day.day());
 }
 
 std::string keyOf(const QDate& day) {
@@ -95,10 +93,8 @@ private:
 CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     : QWidget(parent),
       m_env(environment),
-      m_memoStore(environment),
-      m_holidays(environment),
-      m_recurring(environment),
-      m_lunar(&LunarMonthCache::shared()),
+      m_memos(new CalendarMemosProvider(environment, this)),
+      m_days(new MonthDaysProvider(environment, this)),
       m_confirm(
           [](QWidget* parent, const ConfirmRequest& request) { return askToConfirm(parent, request); }) {
     setObjectName(QStringLiteral("calendarWidget"));
@@ -170,8 +166,23 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
 }
 
 CalendarWidget::~CalendarWidget() {
-    m_subscription.cancel();
     _dismissQuickMemoPopup();
+}
+
+const MemosByDate& CalendarWidget::memosByStartKey() const {
+    return m_memos->memosByStartKey();
+}
+
+const HolidayMap& CalendarWidget::holidayMap() const {
+    return m_days->holidayMap();
+}
+
+const std::vector<CustomHoliday>& CalendarWidget::customHolidays() const {
+    return m_days->customHolidays();
+}
+
+const std::vector<RecurringEvent>& CalendarWidget::recurringEvents() const {
+    return m_days->recurringEvents();
 }
 
 void CalendarWidget::_bootstrap() {
@@ -181,36 +192,14 @@ void CalendarWidget::_bootstrap() {
         m_memoWrap = false;
     }
     m_grid->setMemoWrap(m_memoWrap);
-    m_subscription = m_env.notices().stream([this](const std::string& topic) { _onNotice(topic); });
-    try {
-        m_holidays.init();
-    } catch (const std::exception& e) {
-        logLine(std::string("[CalendarWidget] HolidayService.init failed: ") + e.what());
-    }
-    try {
-        m_recurring.init();
-    } catch (const std::exception& e) {
-        logLine(std::string("[CalendarWidget] RecurringService.init failed: ") + e.what());
-    }
-    _loadMemos();
-    _loadHolidays();
-    _loadRecurringEvents();
+    connect(m_memos, &CalendarMemosProvider::changed, this, &CalendarWidget::_rebuildMemosByDay);
+    connect(m_memos, &CalendarMemosProvider::failed, this, [this](const QString& message) {
+        FloatingMessage::of(this)->showMessage(message, FloatingMessage::kDurationMs, true);
+    });
+    connect(m_days, &MonthDaysProvider::changed, this, &CalendarWidget::rebuildGrid);
+    _rebuildMemosByDay();
+    m_days->load();
     _retranslate();
-}
-
-void CalendarWidget::_onNotice(const std::string& topic) {
-    if (topic == "holidays") {
-        _loadCustomHolidays(true);
-    } else if (topic == "recurring") {
-        try {
-            m_recurring.init();
-        } catch (const std::exception& e) {
-            logLine(std::string("[CalendarWidget] RecurringService.init failed: ") + e.what());
-        }
-        _loadRecurringEvents();
-    } else if (topic == "memos") {
-        _loadMemos();
-    }
 }
 
 void CalendarWidget::changeEvent(QEvent* event) {
@@ -253,9 +242,7 @@ void CalendarWidget::setSelectedDay(const QDate& day) {
 }
 
 std::vector<RecurringEvent> CalendarWidget::_recurringEventsFor(const QDate& day) const {
-    if (!m_occurrence)
-        return {};
-    return m_occurrence->_recurringEventsFor(localMidnight(day));
+    return m_days->eventsOn(day);
 }
 
 void CalendarWidget::rebuildGrid() {
@@ -268,12 +255,12 @@ void CalendarWidget::rebuildGrid() {
         cell.date = start.addDays(i);
         cell.inMonth = cell.date.month() == m_focused.month() && cell.date.year() == m_focused.year();
         const std::string key = keyOf(cell.date);
-        if (auto it = m_holidayMap.find(key); it != m_holidayMap.end())
-            cell.holidayName = it->second;
+        if (const auto holiday = m_days->holidayOn(cell.date))
+            cell.holidayName = *holiday;
         cell.events = _recurringEventsFor(cell.date);
         if (auto it = m_memosByDay.find(key); it != m_memosByDay.end())
             cell.memos = it->second;
-        cell.lunar = CalendarDayContent::lunarText(cell.date, *m_lunar);
+        cell.lunar = CalendarDayContent::lunarText(cell.date, m_days->lunar());
     }
     m_grid->setDays(std::move(days), m_selected, dateOf(m_env.time().now()));
     m_grid->playSelectionEffect();
@@ -308,15 +295,8 @@ void CalendarWidget::_onDayClicked(const QDate& day) {
 }
 
 void CalendarWidget::_onDayRightClicked(const QDate& day) {
-    const CustomHoliday* found = nullptr;
-    for (const CustomHoliday& holiday : m_customHolidays) {
-        const DateTime local = holiday.date.toLocal();
-        if (local.year() == day.year() && local.month() == day.month() && local.day() == day.day()) {
-            found = &holiday;
-            break;
-        }
-    }
-    if (found == nullptr || found->title.empty())
+    const std::optional<CustomHoliday> found = m_days->customHolidayOn(day);
+    if (!found || found->title.empty())
         return;
     const QString stored = QString::fromStdString(found->title);
     const QString title = CalendarDayContent::holidayTitle(stored);
@@ -324,14 +304,13 @@ void CalendarWidget::_onDayRightClicked(const QDate& day) {
     if (!m_confirm(this, request))
         return;
     try {
-        m_holidays.removeHoliday(localMidnight(day));
+        m_days->removeHoliday(day);
     } catch (const std::exception& e) {
         logLine(std::string("[CalendarWidget] removeHoliday failed: ") + e.what());
         FloatingMessage::of(this)->showMessage(QStringLiteral("❌ ") + QString::fromUtf8(e.what()),
                                                FloatingMessage::kDurationMs, true);
         return;
     }
-    _loadCustomHolidays(true);
     FloatingMessage::of(this)->showMessage(tr("\"%1\" deleted.").arg(title), FloatingMessage::kDurationMs,
                                            true);
 }
@@ -420,86 +399,26 @@ void CalendarWidget::_refreshSheet() {
 // ----- memos -----
 
 void CalendarWidget::_rebuildMemosByDay() {
-    m_memosByDay = CalendarDayContent::_expandMemos(m_memosByStartKey);
+    m_memosByDay = CalendarDayContent::_expandMemos(m_memos->memosByStartKey());
     _refreshSheet();
     rebuildGrid();
 }
 
-void CalendarWidget::_saveMemos() {
-    try {
-        m_memoStore.saveByDate(m_memosByStartKey);
-    } catch (const std::exception& e) {
-        logLine(std::string("[CalendarWidget] memo save failed: ") + e.what());
-        FloatingMessage::of(this)->showMessage(QStringLiteral("❌ ") + QString::fromUtf8(e.what()),
-                                               FloatingMessage::kDurationMs, true);
-    }
-}
-
-CalendarMemo CalendarWidget::_newMemo(const QString& text, const QString& colour) const {
-    CalendarMemo memo;
-    const DateTime now = m_env.time().now();
-    memo.id = std::to_string(now.microsecondsSinceEpoch());
-    memo.text = text.toStdString();
-    memo.createdAt = now;
-    memo.updatedAt = now;
-    memo.color = colour.toStdString();
-    memo.deleted = false;
-    return memo;
-}
-
-void CalendarWidget::_appendMemo(const CalendarMemo& memo) {
-    // Under the date key of its first day, after the memos already there.
-    const std::string key = memo.dateKey.value_or(std::string());
-    auto it = std::find_if(m_memosByStartKey.begin(), m_memosByStartKey.end(),
-                           [&](const auto& entry) { return entry.first == key; });
-    if (it == m_memosByStartKey.end())
-        m_memosByStartKey.emplace_back(key, std::vector<CalendarMemo>{memo});
-    else
-        it->second.push_back(memo);
-    _rebuildMemosByDay();
-    _saveMemos();
-}
-
 void CalendarWidget::_addMemoForDay(const QDate& day, const QString& text, const QString& colour) {
-    CalendarMemo memo = _newMemo(text, colour);
-    memo.dateKey = keyOf(day);
-    _appendMemo(memo);
+    m_memos->addForDay(day, text, colour);
 }
 
 void CalendarWidget::_addMemoForRange(const QDate& start, const QDate& end, const QString& text,
                                       const QString& colour) {
-    CalendarMemo memo = _newMemo(text, colour);
-    memo.dateKey = keyOf(std::min(start, end));
-    memo.endDateKey = keyOf(std::max(start, end));
-    _appendMemo(memo);
-}
-
-CalendarMemo* CalendarWidget::_findMemo(const std::string& id) {
-    for (auto& [key, memos] : m_memosByStartKey)
-        for (CalendarMemo& stored : memos)
-            if (stored.id == id)
-                return &stored;
-    return nullptr;
+    m_memos->addForRange(start, end, text, colour);
 }
 
 void CalendarWidget::_updateMemoById(const CalendarMemo& memo) {
-    CalendarMemo* stored = _findMemo(memo.id);
-    if (!stored)
-        return;
-    *stored = memo;
-    stored->updatedAt = m_env.time().now();
-    _rebuildMemosByDay();
-    _saveMemos();
+    m_memos->update(memo);
 }
 
 void CalendarWidget::_deleteMemoById(const QString& id) {
-    CalendarMemo* stored = _findMemo(id.toStdString());
-    if (!stored)
-        return;
-    // The memo stays, marked deleted, so that the deletion travels with the next sync.
-    *stored = stored->copyWith({.deleted = true, .updatedAt = m_env.time().now()});
-    _rebuildMemosByDay();
-    _saveMemos();
+    m_memos->remove(id.toStdString());
 }
 
 void CalendarWidget::_saveMemoWrapPref() {
@@ -516,57 +435,19 @@ void CalendarWidget::_saveMemoWrapPref() {
 // ----- loads -----
 
 void CalendarWidget::_loadMemos() {
-    try {
-        m_memosByStartKey = m_memoStore.loadByDate();
-    } catch (const std::exception& e) {
-        logLine(std::string("[CalendarWidget] memo load failed: ") + e.what());
-        return;
-    }
-    _rebuildMemosByDay();
+    m_memos->reload();
 }
 
 void CalendarWidget::_loadHolidays() {
-    logLine("🔄 _loadHolidays() start");
-    m_fileHolidays.clear();
-    m_holidayMap.clear();
-    HolidayMap fromFile = m_data.loadIcsHolidays();
-    if (!fromFile.empty()) {
-        m_fileHolidays = std::move(fromFile);
-        logLine("✅ ICS 휴일 로드 완료: " + std::to_string(m_fileHolidays.size()) + "건");
-    }
-    _loadCustomHolidays(false);
-    m_holidayMap = CalendarDataService::mergeHolidays(m_fileHolidays, m_customHolidays);
-    rebuildGrid();
-    logLine("✅ HolidayService 동기화 완료 (ICS + 사용자 통합 " + std::to_string(m_holidayMap.size()) + "건)");
+    m_days->load();
 }
 
-void CalendarWidget::_loadCustomHolidays(bool rebuild) {
-    logLine("🔄 _loadCustomHolidays() start");
-    try {
-        m_holidays.init();
-        m_customHolidays = m_holidays.loadCustomHolidays();
-    } catch (const std::exception& e) {
-        logLine(std::string("[CalendarWidget] custom holiday load failed: ") + e.what());
-        return;
-    }
-    if (rebuild) {
-        m_holidayMap = CalendarDataService::mergeHolidays(m_fileHolidays, m_customHolidays);
-        rebuildGrid();
-    }
-    logLine("✅ 사용자 휴일 로드 완료: " + std::to_string(m_customHolidays.size()) + "건");
-    for (const CustomHoliday& holiday : m_customHolidays)
-        logLine(holiday.title + " " + toTimeText(holiday.date));
+void CalendarWidget::_loadCustomHolidays(bool) {
+    m_days->reloadCustomHolidays();
 }
 
 void CalendarWidget::_loadRecurringEvents() {
-    try {
-        m_recurringEvents = m_recurring.getEvents();
-    } catch (const std::exception& e) {
-        logLine(std::string("[CalendarWidget] recurring load failed: ") + e.what());
-        return;
-    }
-    m_occurrence = std::make_unique<RecurringOccurrence>(m_recurringEvents, *m_lunar);
-    rebuildGrid();
+    m_days->reloadRecurringEvents();
 }
 
 // ----- dialogs -----
@@ -578,7 +459,7 @@ void CalendarWidget::_showRecurringDialog(const std::optional<RecurringEvent>& e
     QPointer<CalendarWidget> self(this);
     std::optional<RecurringEvent> editAgain;
     {
-        RecurringEventDialog dialog(m_recurring, m_env.time(), event, this);
+        RecurringEventDialog dialog(m_days->recurring(), m_env.time(), event, this);
         connect(&dialog, &RecurringEventDialog::changed, this, [this] { _loadRecurringEvents(); });
         dialog.exec();
         editAgain = dialog.eventToEdit();
@@ -591,11 +472,11 @@ void CalendarWidget::_showRecurringDialog(const std::optional<RecurringEvent>& e
 }
 
 void CalendarWidget::_showAddCustomHolidayDialog() {
-    CustomHolidayDialog dialog(m_holidays, this);
-    dialog.setCustomHolidays(m_customHolidays);
+    CustomHolidayDialog dialog(m_days->holidays(), this);
+    dialog.setCustomHolidays(m_days->customHolidays());
     connect(&dialog, &CustomHolidayDialog::changed, this, [this, &dialog] {
-        _loadCustomHolidays(true);
-        dialog.setCustomHolidays(m_customHolidays);
+        m_days->reloadCustomHolidays();
+        dialog.setCustomHolidays(m_days->customHolidays());
     });
     dialog.exec();
 }

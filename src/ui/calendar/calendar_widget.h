@@ -13,12 +13,8 @@
 #include "core/records/custom_holiday.h"
 #include "core/records/recurring_event.h"
 #include "core/recurring/recurring_occurrence.h"
-#include "planner/calendar_data_service.h"
 #include "planner/calendar_memo_store.h"
-#include "planner/holiday_service.h"
 #include "planner/planner_environment.h"
-#include "planner/recurring_service.h"
-#include "storage/local_change_notifier.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/quick_memo_popup.h"
 #include "ui/widgets/confirm_dialog.h"
@@ -29,8 +25,9 @@ class QToolButton;
 
 namespace lumaplan {
 
-class LunarMonthCache;
+class CalendarMemosProvider;
 class MemoSideSheet;
+class MonthDaysProvider;
 class MonthGrid;
 class SideSheetLayer;
 
@@ -45,9 +42,9 @@ class SideSheetLayer;
 // or previous month through pageChanged and rebuilds on the focused month, so the grid follows only
 // when the owner sets the new focused day.
 //
-// The calendar owns the in-memory copy of the calendar memos and writes every memo change through
-// CalendarMemoStore; it reloads holidays, recurring events and memos on the change notices
-// "holidays", "recurring" and "memos". Failures of a load are logged and keep what was shown.
+// The calendar draws two providers that it makes over its environment: the calendar memos
+// (CalendarMemosProvider, which stores every memo change) and the days' holidays and recurring events
+// (MonthDaysProvider); it hands them the user's gestures and redraws when they change.
 class CalendarWidget : public QWidget {
     Q_OBJECT
 
@@ -69,11 +66,13 @@ public:
     void setConfirmer(Confirmer confirmer) { m_confirm = std::move(confirmer); }
 
     bool memoWrap() const { return m_memoWrap; }
-    const MemosByDate& memosByStartKey() const { return m_memosByStartKey; }
+    CalendarMemosProvider& memos() const { return *m_memos; }
+    MonthDaysProvider& days() const { return *m_days; }
+    const MemosByDate& memosByStartKey() const;
     const MemosByDay& memosByDay() const { return m_memosByDay; }
-    const HolidayMap& holidayMap() const { return m_holidayMap; }
-    const std::vector<CustomHoliday>& customHolidays() const { return m_customHolidays; }
-    const std::vector<RecurringEvent>& recurringEvents() const { return m_recurringEvents; }
+    const HolidayMap& holidayMap() const;
+    const std::vector<CustomHoliday>& customHolidays() const;
+    const std::vector<RecurringEvent>& recurringEvents() const;
     int gridGeneration() const { return m_gridGeneration; }
     MonthGrid* grid() const { return m_grid; }
     QuickMemoPopup* quickMemoPopup() const { return m_popup; }
@@ -119,36 +118,20 @@ protected:
 
 private:
     void _bootstrap();
-    void _onNotice(const std::string& topic);
     void _rebuildMemosByDay();
-    void _saveMemos();
-    // A memo of now with the text and colour, not yet on any day.
-    CalendarMemo _newMemo(const QString& text, const QString& colour) const;
-    void _appendMemo(const CalendarMemo& memo);
-    // The first memo with the id, in key order.
-    CalendarMemo* _findMemo(const std::string& id);
     void _retranslate();
     void _refreshSheet();
     QRect sheetGeometry() const;
 
     PlannerEnvironment m_env;
-    CalendarDataService m_data;
-    CalendarMemoStore m_memoStore;
-    HolidayService m_holidays;
-    RecurringService m_recurring;
-    LunarMonthCache* m_lunar;
+    CalendarMemosProvider* m_memos;
+    MonthDaysProvider* m_days;
     Confirmer m_confirm;
 
     QDate m_focused;
     QDate m_selected;
     QDate m_pageSelected;
-    MemosByDate m_memosByStartKey;
     MemosByDay m_memosByDay;
-    HolidayMap m_fileHolidays;
-    HolidayMap m_holidayMap;
-    std::vector<CustomHoliday> m_customHolidays;
-    std::vector<RecurringEvent> m_recurringEvents;
-    std::unique_ptr<RecurringOccurrence> m_occurrence;
     int m_gridGeneration = 0;
     bool m_memoWrap = false;
     std::optional<QDate> m_lastClickDay;
@@ -168,7 +151,6 @@ private:
     SideSheetLayer* m_sheetLayer = nullptr;
     MemoSideSheet* m_sheet = nullptr;
     QPropertyAnimation* m_sheetSlide = nullptr;
-    LocalChangeNotifier::Subscription m_subscription;
 };
 
 }  // namespace lumaplan

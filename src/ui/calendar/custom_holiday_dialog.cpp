@@ -30,10 +30,6 @@ QDate dayOf(const DateTime& value) {
     return QDate(local.year(), local.month(), local.day());
 }
 
-QDate today() {
-    return dayOf(defaultClock().now());
-}
-
 }  // namespace
 
 std::vector<CustomHoliday> CustomHolidayDialog::_filteredAndSorted(std::vector<CustomHoliday> holidays,
@@ -53,7 +49,7 @@ std::vector<CustomHoliday> CustomHolidayDialog::_filteredAndSorted(std::vector<C
 }
 
 CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* parent)
-    : QDialog(parent), m_service(service), m_picked(today()) {
+    : QDialog(parent), m_service(service), m_picked(dayOf(service.clock().now())) {
     setObjectName(QStringLiteral("customHolidayDialog"));
     setWindowTitle(QStringLiteral("휴일 추가"));
     setMinimumWidth(520);
@@ -219,7 +215,8 @@ void CustomHolidayDialog::_refresh() {
         delete item->widget();
         delete item;
     }
-    const std::vector<CustomHoliday> shown = _filteredAndSorted(m_holidays, m_filter, today());
+    const std::vector<CustomHoliday> shown =
+        _filteredAndSorted(m_holidays, m_filter, dayOf(m_service.clock().now()));
     if (shown.empty()) {
         auto* none = new QLabel(QStringLiteral("표시할 휴일이 없습니다."), m_listHost);
         none->setObjectName(QStringLiteral("holidayEmpty"));
@@ -267,7 +264,7 @@ void CustomHolidayDialog::add() {
     emit changed();
     _showMessage(QStringLiteral("‘%1’ 휴일이 추가되었습니다.").arg(name), false);
     m_name->clear();
-    setPickedDate(today());
+    setPickedDate(dayOf(m_service.clock().now()));
 }
 
 void CustomHolidayDialog::_deleteOne(const CustomHoliday& holiday) {

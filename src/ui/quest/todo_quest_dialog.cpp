@@ -233,7 +233,7 @@ void TodoQuestDialog::_rebuild() {
         delete item->widget();
         delete item;
     }
-    const DateTime now = defaultClock().now();
+    const DateTime now = m_provider.clock().now();
     std::vector<WeeklyQuest> quests = m_provider.activeWeeklyQuestsForDate(now);
     std::erase_if(quests, [](const WeeklyQuest& q) { return q.pendingDeletedAtWeekKey.has_value(); });
     if (quests.empty()) {
@@ -255,7 +255,7 @@ void TodoQuestDialog::_rebuild() {
                                              : QuestRow::Mark::Open,
                                  true, 60, m_listHost);
         connect(row, &QuestRow::tapped, this, [this](const QString& id) {
-            const auto result = m_provider.markDoneToday(id.toStdString(), defaultClock().now());
+            const auto result = m_provider.markDoneToday(id.toStdString(), m_provider.clock().now());
             if (result && isVisible())
                 FloatingMessage::of(this)->showMessage(QuestTexts::markDoneMessage(*result));
         });
@@ -426,7 +426,7 @@ void WeeklyQuestManageDialog::_rebuild() {
             const QString questTitle = QString::fromStdString(quest.title);
             connect(action, &QToolButton::clicked, this, [this, id, questTitle] {
                 const QString next =
-                    QString::fromStdString(TodoQuestEngine::nextWeekKey(defaultClock().now()));
+                    QString::fromStdString(TodoQuestEngine::nextWeekKey(m_provider.clock().now()));
                 ConfirmRequest request{
                     tr("Delete?"),
                     tr("Mark \"%1\" for deletion.\nIt will be deleted on %2 00:00 (Sunday).")

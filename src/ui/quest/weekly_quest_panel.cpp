@@ -32,7 +32,7 @@ DateTime noonOf(const QDate& date) {
 WeeklyQuestPanel::WeeklyQuestPanel(TodoQuestProvider& provider, bool compact, QWidget* parent)
     : QFrame(parent), m_provider(provider), m_compact(compact) {
     setObjectName(QStringLiteral("weeklyQuestPanel"));
-    const DateTime now = defaultClock().now();
+    const DateTime now = m_provider.clock().now();
     m_date = QDate(now.year(), now.month(), now.day());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +126,7 @@ void WeeklyQuestPanel::setCollapsed(bool collapsed) {
 }
 
 bool WeeklyQuestPanel::isToday() const {
-    const DateTime now = defaultClock().now();
+    const DateTime now = m_provider.clock().now();
     return m_date == QDate(now.year(), now.month(), now.day());
 }
 
@@ -147,7 +147,7 @@ QString WeeklyQuestPanel::statusText() const {
 void WeeklyQuestPanel::markDone(const QString& questId) {
     if (!isToday())
         return;
-    const auto result = m_provider.markDoneToday(questId.toStdString(), defaultClock().now());
+    const auto result = m_provider.markDoneToday(questId.toStdString(), m_provider.clock().now());
     if (result && isVisible())
         FloatingMessage::of(this)->showMessage(QuestTexts::markDoneMessage(*result));
 }

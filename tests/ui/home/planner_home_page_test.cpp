@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "planner/planner_fixture.h"
+#include "planner/todo_service.h"
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/memo_panel_frame.h"
 #include "ui/app/home/side_rail.h"
@@ -51,8 +52,8 @@ struct PageWidthCase {
 TEST_F(PlannerHomePageTest, BodyWidthsGiveTheCalendarAndRightPanelTheirShare) {
     auto page = makePage();
     // (A body of 220 lies below the window's least width; HomeLayout's own table covers it.)
-    for (const PageWidthCase c : {PageWidthCase{900, 420, 460}, PageWidthCase{620, 380, 220},
-                                  PageWidthCase{1520, 1040, 460}}) {
+    for (const PageWidthCase c :
+         {PageWidthCase{900, 420, 460}, PageWidthCase{620, 380, 220}, PageWidthCase{1520, 1040, 460}}) {
         SCOPED_TRACE(c.bodyWidth);
         setBodyWidth(*page, c.bodyWidth);
         EXPECT_EQ(page->body()->calendarFrame()->width(), c.calendar);
