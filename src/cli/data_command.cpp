@@ -14,6 +14,7 @@
 #include "core/time_text.h"
 #include "planner/local_data_reset_service.h"
 #include "planner/local_records.h"
+#include "storage/atomic_file.h"
 #include "storage/local_scope.h"
 
 namespace lumaplan::cli {
@@ -105,20 +106,6 @@ Json applyImport(LocalRecords& records, const Json& file) {
     for (const auto& write : writes)
         write();
     return applied;
-}
-
-void writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("cannot write " + temp.string());
-        out << text;
-        out.flush();
-        if (!out)
-            throw std::runtime_error("cannot write " + temp.string());
-    }
-    std::filesystem::rename(temp, file);
 }
 
 }  // namespace

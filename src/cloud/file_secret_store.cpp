@@ -1,15 +1,10 @@
 #include "cloud/file_secret_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/lumaplan_error.h"
+#include "storage/atomic_file.h"
 
 namespace lumaplan {
 
@@ -27,32 +22,11 @@ std::optional<std::string> FileSecretStore::readNow() const {
 void FileSecretStore::writeNow(const std::string& value) const {
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
-    const std::string temporary = m_file.string() + ".tmp";
-    ::unlink(temporary.c_str());
-    // Created with owner-only permissions, so the secret is never readable by others, not even briefly.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw LumaplanError("Cannot write the session file: " + std::string(std::strerror(errno)));
-    std::size_t written = 0;
-    while (written < value.size()) {
-        const ssize_t n = ::write(fd, value.data() + written, value.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            throw LumaplanError("Cannot write the session file: " + reason);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::fchmod(fd, 0600);
-    ::fsync(fd);
-    ::close(fd);
-    if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        throw LumaplanError("Cannot write the session file: " + reason);
+    // Owner-only from the moment it exists, so the secret is never readable by others, not even briefly.
+    try {
+        writeFileAtomically(m_file, value);
+    } catch (const LumaplanError& error) {
+        throw LumaplanError(std::string("Cannot write the session file: ") + error.what());
     }
 }
 

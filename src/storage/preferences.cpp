@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "storage/app_folders.h"
+#include "storage/atomic_file.h"
 
 namespace lumaplan {
 
@@ -101,48 +102,6 @@ ReadResult readFile(const fs::path& file) {
         result.values = std::move(parsed);
     }
     return result;
-}
-
-void writeAll(int fd, const std::string& data, const fs::path& path) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw LumaplanError(systemError("Cannot write", path));
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
-// Temporary file in the same folder, synced, renamed over the target, folder synced.
-void replaceFileAtomically(const fs::path& file, const std::string& data) {
-    fs::path tmp = file;
-    tmp += ".tmp." + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw LumaplanError(systemError("Cannot create", tmp));
-    try {
-        writeAll(fd, data, tmp);
-        if (::fsync(fd) != 0) throw LumaplanError(systemError("Cannot sync", tmp));
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw;
-    }
-    ::close(fd);
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const std::string message = systemError("Cannot replace", file);
-        ::unlink(tmp.c_str());
-        throw LumaplanError(message);
-    }
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
 }
 
 const char* typeName(const nlohmann::json& value) {
@@ -293,7 +252,7 @@ void Preferences::write(const std::string& key, const nlohmann::json* value) {
     } else {
         values.erase(key);
     }
-    replaceFileAtomically(m_file, values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    writeFileAtomically(m_file, values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     m_values = std::move(values);
     *m_stamp = FileStamp::of(m_file);
 }

@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "storage/atomic_file.h"
 #include "storage/box/box_format.h"
 #include "storage/preferences.h"
 
@@ -64,10 +65,7 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferen
         const fs::path backup =
             fs::path(preferencesFile.string() + ".corrupted." + std::to_string(defaultClock().nowMilliseconds()));
         if (!fs::exists(backup, ec)) fs::copy_file(preferencesFile, backup);
-        std::ofstream out(preferencesFile, std::ios::binary | std::ios::trunc);
-        out << "{}";
-        out.close();
-        if (!out) throw std::runtime_error("cannot rewrite " + preferencesFile.string());
+        writeFileAtomically(preferencesFile, "{}");
         logLine("[Startup] Preferences file was damaged; kept a copy at " + backup.string());
     } catch (const std::exception& e) {
         logLine(std::string("[Startup] Preferences repair failed: ") + e.what());
