@@ -1,0 +1,115 @@
+// What lumaplan-cli does with damaged, unreadable and misplaced files: it never loses data silently,
+// never changes a file from a command that only reads, and never writes through something that is not
+// a regular file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+#include "support/temp_dir.h"
+
+namespace lumaplan {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class CliDataSafetyTest : public ::testing::Test {
+protected:
+    static constexpr int kExitDataLost = 3;
+
+    static Bytes readBytes(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static void writeBytes(const fs::path& file, const Bytes& bytes) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static std::uint32_t lengthAt(const Bytes& bytes, std::size_t offset) {
+        return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+               static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+    }
+
+    static mode_t modeOf(const fs::path& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 0777;
+    }
+
+    // Files in `folder` whose names start with `prefix`.
+    static std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::string& prefix) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    void SetUp() override { fs::create_directories(cwd()); }
+
+    fs::path cwd() const { return m_scratch.path() / "cwd"; }
+    fs::path dataFolder() const { return m_scratch.path() / "data" / "lumaplan"; }
+    fs::path boxFolder() const { return dataFolder() / "boxes"; }
+    fs::path weeklyBox() const { return boxFolder() / "weekly_todos_dialog__guest.box"; }
+
+    test::CliResult run(const std::vector<std::string>& arguments) {
+        const std::map<std::string, std::string> env = {
+            {"HOME", (m_scratch.path() / "home").string()},
+            {"XDG_CONFIG_HOME", (m_scratch.path() / "config").string()},
+            {"XDG_DATA_HOME", (m_scratch.path() / "data").string()},
+        };
+        return test::runProgram(LUMAPLAN_CLI, arguments, cwd(), env, m_scratch.path());
+    }
+
+    test::CliResult runOk(const std::vector<std::string>& arguments) {
+        test::CliResult result = run(arguments);
+        EXPECT_EQ(result.status, 0) << arguments[0] << ": " << result.err;
+        return result;
+    }
+
+    // Five weekly to-dos; the list is one value, so every add leaves the previous frame superseded.
+    void addFiveTodos() {
+        for (int i = 0; i < 5; ++i)
+            runOk({"todo", "weekly", "add", "Todo " + std::to_string(i), "--days", "1"});
+    }
+
+    testing::TempDir m_scratch;
+};
+
+TEST_F(CliDataSafetyTest, ExportRefusesWhatIsNotARegularFileAndLeavesNoTemporaryFile) {
+    runOk({"todo", "weekly", "add", "Keep", "--days", "1"});
+    fs::create_directories(cwd() / "folder");
+    ASSERT_EQ(::mkfifo((cwd() / "pipe").c_str(), 0600), 0);
+    const std::vector<std::string> names = {"", "folder", "pipe", "missing/export.json"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE("export to \"" + name + "\"");
+        const test::CliResult result = run({"export", name});
+        EXPECT_EQ(result.status, 1) << result.out;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(cwd()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"folder", "pipe"}));
+        EXPECT_TRUE(fs::is_empty(cwd() / "folder"));
+    }
+    EXPECT_EQ(fs::status(cwd() / "pipe").type(), fs::file_type::fifo);
+
+    runOk({"export", "export.json"});
+    EXPECT_NE(testing::readText(cwd() / "export.json").find("\"Keep\""), std::string::npos);
+    EXPECT_EQ(modeOf(cwd() / "export.json"), 0600u);
+}
+
+}  // namespace
+}  // namespace lumaplan
