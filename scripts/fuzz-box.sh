@@ -38,9 +38,12 @@ done
 wait
 "$cxx" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lisal -o "$out/box_fuzz"
 
-# Seeds: an integer-key text frame and a text-key deletion frame (hand-made, checksums included).
+# Seeds: an integer-key text frame, a text-key deletion frame, and three frames whose middle one has a
+# changed byte (it is skipped, the others read) (hand-made, checksums included). Every input is also
+# wrapped as the middle of three frames and damaged by the target itself.
 printf '\x13\x00\x00\x00\x00\x07\x00\x00\x00\x04\x01\x00\x00\x00\x61\xc0\xd7\x54\xfc' > "$out/corpus/seed-text"
 printf '\x0b\x00\x00\x00\x01\x01\x6b\x22\x68\xd2\x5d' > "$out/corpus/seed-delete"
+printf '\x13\x00\x00\x00\x00\x01\x00\x00\x00\x04\x01\x00\x00\x00\x61\x87\xa7\x4a\xf1\x11\x00\x00\x00\x01\x01\x6d\x04\x01\x00\x00\x01\x62\xf7\x6b\x18\x52\x13\x00\x00\x00\x00\x03\x00\x00\x00\x04\x01\x00\x00\x00\x63\x96\x16\xb1\x1b' > "$out/corpus/seed-damaged-middle"
 
 UBSAN_OPTIONS=halt_on_error=1 "$out/box_fuzz" "$out/corpus" -max_total_time="$seconds" -max_len=4096 \
   -timeout=5 -rss_limit_mb=1024 -print_final_stats=1

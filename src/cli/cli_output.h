@@ -8,8 +8,9 @@ namespace lumaplan::cli {
 
 // Exit statuses of lumaplan-cli.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the command ran and did not get what was asked
-inline constexpr int kExitUsage = 2;    // the command line was wrong
+inline constexpr int kExitFailure = 1;   // the command ran and did not get what was asked
+inline constexpr int kExitUsage = 2;     // the command line was wrong
+inline constexpr int kExitDataLost = 3;  // a damaged file cost records (a warning on stderr says which)
 
 // A command's answer: one JSON text on standard output.
 void printJson(const nlohmann::ordered_json& value);

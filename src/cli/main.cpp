@@ -5,6 +5,12 @@
 // Every command prints its answer as JSON on standard output; a failure is one line on standard error
 // and a non-zero exit status (1: the command failed, 2: the command line was wrong). The folders are
 // the planner's own (application name "lumaplan", no organization).
+//
+// A damaged box file is never passed over in silence: each one found gives a warning line on standard
+// error naming the file, the offsets and bytes lost and where the file as it was is kept, and the exit
+// status is 3 when whole records were lost. Commands that only read leave damaged files exactly as
+// they are (they report what they would lose); commands that write keep the damaged file whole as
+// "<file>.corrupted.<ms>" before they repair it.
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QStringList>
@@ -19,9 +25,11 @@
 #include "cli/planner_session.h"
 #include "cli/startup_command.h"
 #include "storage/app_folders.h"
+#include "storage/box/box_store.h"
 
 namespace {
 
+using lumaplan::cli::kExitDataLost;
 using lumaplan::cli::kExitOk;
 using lumaplan::cli::kExitUsage;
 
@@ -50,12 +58,16 @@ const Command kCommands[] = {
     {"holiday", "holiday add DATE TITLE [--color '#RRGGBB'] | remove DATE | list [--year YYYY]",
      lumaplan::cli::runHolidayCommand},
     {"recurring",
-     "recurring add TITLE (--weekly 1,3 | --monthly 15,1 | --yearly M-D [--lunar]) [--color 0xAARRGGBB] | list | "
+     "recurring add TITLE (--weekly 1,3 | --monthly 15,1 | --yearly M-D [--lunar]) [--color 0xAARRGGBB] | "
+     "list | "
      "delete ID | on DATE",
      lumaplan::cli::runRecurringCommand},
-    {"lunar", "lunar DATE              {\"month\": M, \"day\": D, \"leap\": bool}", lumaplan::cli::runLunarCommand},
-    {"quest", "quest add TITLE --target N | list | done ID [--date DATE] | delete ID", lumaplan::cli::runQuestCommand},
-    {"reset", "reset [--local-only]    wipe the account's data (also in the cloud when linked) or this scope's",
+    {"lunar", "lunar DATE              {\"month\": M, \"day\": D, \"leap\": bool}",
+     lumaplan::cli::runLunarCommand},
+    {"quest", "quest add TITLE --target N | list | done ID [--date DATE] | delete ID",
+     lumaplan::cli::runQuestCommand},
+    {"reset",
+     "reset [--local-only]    wipe the account's data (also in the cloud when linked) or this scope's",
      lumaplan::cli::runAccountResetCommand},
     {"link", "link KEY [--nickname N] link this computer to the account of a link key, then sync",
      lumaplan::cli::runLinkCommand},
@@ -71,6 +83,33 @@ const Command kCommands[] = {
     {"import", "import FILE             merge an export in (newer wins, deletions win)",
      lumaplan::cli::runImportCommand},
 };
+
+// The commands that only read the planner's data: a damaged box is reported and left as it is.
+bool onlyReads(const QString& name, const QStringList& arguments) {
+    const QString first = arguments.value(0);
+    if (name == "todo")
+        return (first == "weekly" && arguments.value(1) == "list") || first == "day";
+    if (name == "category" || name == "memo" || name == "holiday" || name == "quest")
+        return first == "list";
+    if (name == "memopad")
+        return first == "get";
+    if (name == "recurring")
+        return first == "list" || first == "on";
+    if (name == "cloud" || name == "startup")
+        return first == "status";
+    return name == "export" || name == "lunar";
+}
+
+// One warning per damaged or unreadable box met while the command ran; the status says whether
+// records were lost.
+int reportDamage(int status) {
+    bool lost = false;
+    for (const lumaplan::BoxRecoveryReport& report : lumaplan::BoxStore::instance().takeRecoveryReports()) {
+        lumaplan::cli::fail("warning: " + lumaplan::describe(report));
+        lost = lost || report.lostData();
+    }
+    return lost ? kExitDataLost : status;
+}
 
 std::string usage() {
     std::string text = "usage: lumaplan-cli [--verbose] [--account UID] <command> [arguments]\n\ncommands:\n";
@@ -112,9 +151,11 @@ int main(int argc, char** argv) {
         std::fputs(usage().c_str(), stdout);
         return kExitOk;
     }
+    if (onlyReads(name, arguments))
+        lumaplan::BoxStore::instance().setDamagePolicy(lumaplan::BoxStore::DamagePolicy::LeaveAsIs);
     for (const Command& command : kCommands) {
         if (name == command.name)
-            return command.run(arguments);
+            return reportDamage(command.run(arguments));
     }
     return lumaplan::cli::fail("unknown command '" + name.toStdString() + "' (try: lumaplan-cli help)",
                                kExitUsage);

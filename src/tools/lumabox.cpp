@@ -1,8 +1,14 @@
 // lumabox: looks at box files. Only `compact` ever changes a file.
 //
 //   lumabox dump FILE      one JSON object per line for every live entry, in key order
-//   lumabox check FILE     frames read, where a damaged tail starts, deleted count (exit 1 if damaged)
+//   lumabox check FILE     frames read, damaged frames skipped, where a damaged tail starts, deleted count
 //   lumabox compact FILE   rewrites the file with its live frames only
+//
+// dump and check read a damaged file as the box store does (a damaged frame whose end is confirmed by
+// the next one is skipped, a damaged tail ends the file), describe the damage on stderr (dump) or
+// stdout (check), exit with status 1 and leave the file as it is. A frame that cannot be read at all
+// gives status 2. compact repairs a damaged file the way the planner does: it keeps the file whole as
+// "FILE.corrupted.<ms>" first.
 
 #include <cmath>
 #include <cstdio>
@@ -121,7 +127,24 @@ struct Scan {
     BoxFrameReader::Status status = BoxFrameReader::Status::End;
     std::uint64_t stopOffset = 0;
     std::string message;
+    // Skipped frames and the tail, in file order.
+    std::vector<lumaplan::BoxDamage> damage;
 };
+
+std::string damageLine(const lumaplan::BoxDamage& d) {
+    const std::string key = d.key ? ", key " + d.key->describe() : std::string();
+    switch (d.kind) {
+        case lumaplan::BoxDamage::Kind::DamagedFrame:
+            return "damaged frame at offset " + std::to_string(d.offset) + " skipped: " + d.reason + " (" +
+                   std::to_string(d.length) + " bytes" + key + ")";
+        case lumaplan::BoxDamage::Kind::TornTail:
+            return "damaged tail at offset " + std::to_string(d.offset) + ": " + d.reason + " (" +
+                   std::to_string(d.length) + " bytes of an unfinished write would be cut on opening)";
+        default:
+            return "damaged tail at offset " + std::to_string(d.offset) + ": " + d.reason + " (" +
+                   std::to_string(d.length) + " bytes would be cut on opening)";
+    }
+}
 
 // Reads every frame as the box store does on opening, without touching the file.
 Scan scan(const std::string& path, const lumaplan::AdapterRegistry& adapters) {
@@ -129,7 +152,16 @@ Scan scan(const std::string& path, const lumaplan::AdapterRegistry& adapters) {
     Scan result;
     result.size = bytes.size();
     BoxFrameReader reader(bytes, &adapters);
-    while ((result.status = reader.readNext()) == BoxFrameReader::Status::Frame) {
+    for (;;) {
+        result.status = reader.readNext();
+        if (result.status == BoxFrameReader::Status::Skipped) {
+            result.damage.push_back(reader.damage());
+            continue;
+        }
+        if (result.status == BoxFrameReader::Status::Damaged)
+            result.damage.push_back(reader.damage());
+        if (result.status != BoxFrameReader::Status::Frame)
+            break;
         auto& frame = reader.frame();
         ++result.frames;
         if (frame.value) {
@@ -162,9 +194,11 @@ int dump(const std::string& path) {
         line["value"] = valueJson(live.value, adapters);
         std::cout << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     }
-    if (result.status == BoxFrameReader::Status::Damaged) {
-        std::cerr << "lumabox: damaged tail from offset " << result.stopOffset << " (" << result.message
-                  << "); entries shown are those before it\n";
+    for (const auto& d : result.damage)
+        std::cerr << "lumabox: " << damageLine(d) << "\n";
+    if (!result.damage.empty()) {
+        std::cerr << "lumabox: " << path << " is damaged; the entries shown are those that can be read\n";
+        return kExitDamaged;
     }
     return 0;
 }
@@ -178,19 +212,17 @@ int check(const std::string& path) {
     std::cout << "frames read: " << result.frames << "\n";
     std::cout << "live entries: " << result.live.size() << "\n";
     std::cout << "deleted: " << result.deleted << "\n";
-    switch (result.status) {
-        case BoxFrameReader::Status::Damaged:
-            std::cout << "damaged tail at offset " << result.stopOffset << ": " << result.message << " ("
-                      << result.size - result.stopOffset << " bytes would be cut on opening)\n";
-            return kExitDamaged;
-        case BoxFrameReader::Status::Invalid:
-            std::cout << "unreadable frame at offset " << result.stopOffset << ": " << result.message
-                      << " (the box cannot be opened)\n";
-            return kExitDamaged;
-        default:
-            std::cout << "damage: none\n";
-            return 0;
+    for (const auto& d : result.damage)
+        std::cout << damageLine(d) << "\n";
+    if (result.status == BoxFrameReader::Status::Invalid) {
+        std::cout << "unreadable frame at offset " << result.stopOffset << ": " << result.message
+                  << " (the box cannot be opened)\n";
+        return kExitDamaged;
     }
+    if (!result.damage.empty())
+        return kExitDamaged;
+    std::cout << "damage: none\n";
+    return 0;
 }
 
 int compact(const std::string& path) {
@@ -207,6 +239,8 @@ int compact(const std::string& path) {
     registerAdapters(store);
     store.setCurrentFolder(file.has_parent_path() ? file.parent_path().string() : ".");
     auto box = store.openBox(name);
+    for (const auto& report : store.takeRecoveryReports())
+        std::cerr << "lumabox: " << lumaplan::describe(report) << "\n";
     const std::size_t deleted = box->deletedEntries();
     box->compact();
     const std::size_t live = box->length();

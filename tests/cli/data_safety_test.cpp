@@ -88,6 +88,88 @@ protected:
     testing::TempDir m_scratch;
 };
 
+TEST_F(CliDataSafetyTest, ADamagedOldFrameCostsNothingElseAndIsReportedUntilRepaired) {
+    addFiveTodos();
+    Bytes damaged = readBytes(weeklyBox());
+    const std::uint32_t first = lengthAt(damaged, 0);
+    ASSERT_LT(first, damaged.size());
+    damaged[first / 2] ^= 0x20;  // inside the first, long superseded frame
+    writeBytes(weeklyBox(), damaged);
+
+    // A command that only reads reports the damage and leaves the file exactly as it is.
+    test::CliResult list = run({"todo", "weekly", "list"});
+    EXPECT_EQ(list.status, kExitDataLost) << list.err;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(list.out.find("\"Todo " + std::to_string(i) + "\""), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find(weeklyBox().string()), std::string::npos) << list.err;
+    EXPECT_NE(list.err.find("offset 0"), std::string::npos) << list.err;
+    EXPECT_NE(list.err.find(std::to_string(first) + " bytes"), std::string::npos) << list.err;
+    EXPECT_EQ(readBytes(weeklyBox()), damaged);
+    EXPECT_TRUE(filesStartingWith(boxFolder(), "weekly_todos_dialog__guest.box.corrupted.").empty());
+
+    // A command that writes keeps the damaged file whole beside it before it repairs the box.
+    test::CliResult add = run({"todo", "weekly", "add", "Todo 5", "--days", "2"});
+    EXPECT_EQ(add.status, kExitDataLost) << add.err;
+    const auto backups = filesStartingWith(boxFolder(), "weekly_todos_dialog__guest.box.corrupted.");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(readBytes(backups[0]), damaged);
+    EXPECT_NE(add.err.find(backups[0].string()), std::string::npos) << add.err;
+
+    // Repaired: nothing more to report, and nothing was lost.
+    list = runOk({"todo", "weekly", "list"});
+    EXPECT_EQ(list.err, "");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NE(list.out.find("\"Todo " + std::to_string(i) + "\""), std::string::npos) << list.out;
+}
+
+TEST_F(CliDataSafetyTest, ATornTailIsCutOnlyByACommandThatWrites) {
+    addFiveTodos();
+    const Bytes whole = readBytes(weeklyBox());
+    Bytes torn = whole;
+    torn.insert(torn.end(), {0x40, 0x00, 0x00});  // an append cut off by a crash
+    writeBytes(weeklyBox(), torn);
+
+    test::CliResult list = runOk({"todo", "weekly", "list"});
+    EXPECT_NE(list.err.find(weeklyBox().string()), std::string::npos) << list.err;
+    EXPECT_EQ(readBytes(weeklyBox()), torn);
+
+    test::CliResult add = runOk({"todo", "weekly", "add", "Todo 5", "--days", "2"});
+    EXPECT_NE(add.err.find("offset " + std::to_string(whole.size())), std::string::npos) << add.err;
+    const auto backups = filesStartingWith(boxFolder(), "weekly_todos_dialog__guest.box.corrupted.");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(readBytes(backups[0]), torn);
+    EXPECT_EQ(runOk({"todo", "weekly", "list"}).err, "");
+}
+
+TEST_F(CliDataSafetyTest, ARecordOfANewerVersionStopsTheCommandByNameAndStaysUntouched) {
+    addFiveTodos();
+    // A frame with a good checksum whose value has type byte 45: a record this version does not know.
+    Bytes frame = {0, 0, 0, 0, 1, 1, 'x', 45, 7};
+    const std::uint32_t length = static_cast<std::uint32_t>(frame.size() + 4);
+    frame[0] = static_cast<std::uint8_t>(length);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : frame) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    Bytes newer = readBytes(weeklyBox());
+    newer.insert(newer.end(), frame.begin(), frame.end());
+    writeBytes(weeklyBox(), newer);
+
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"todo", "weekly", "list"}, {"todo", "weekly", "add", "x", "--days", "1"}}) {
+        const test::CliResult result = run(command);
+        EXPECT_NE(result.status, 0) << command[2];
+        EXPECT_NE(result.err.find(weeklyBox().string()), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("newer version"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(readBytes(weeklyBox()), newer);
+}
+
 TEST_F(CliDataSafetyTest, ExportRefusesWhatIsNotARegularFileAndLeavesNoTemporaryFile) {
     runOk({"todo", "weekly", "add", "Keep", "--days", "1"});
     fs::create_directories(cwd() / "folder");

@@ -118,8 +118,27 @@ TEST_F(LumaboxTest, CheckReportsFramesDamageAndDeletions) {
     EXPECT_NE(run.out.find("damaged tail at offset " + std::to_string(goodSize)), std::string::npos)
         << run.out;
     EXPECT_EQ(readFile(file), damaged) << "check must not cut the tail";
-    EXPECT_EQ(lumabox("dump", file).exitCode, 0);
+    EXPECT_EQ(lumabox("dump", file).exitCode, 1);
     EXPECT_EQ(readFile(file), damaged);
+
+    // A damaged frame in the middle is skipped: every other entry is still shown, and the tools say
+    // where the damage is, fail, and change nothing.
+    Bytes middle = goldenFile();
+    const std::size_t weeklyLength = middle[0] | middle[1] << 8;
+    middle[weeklyLength + 12] ^= 0x04;  // inside the value of the second frame (key 3)
+    writeFile(file, middle);
+    run = lumabox("check", file);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("damaged frame at offset " + std::to_string(weeklyLength) + " skipped"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("key 3"), std::string::npos) << run.out;
+    const ToolRun dump = lumabox("dump", file);
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_EQ(dump.out.find(R"({"key":3,)"), std::string::npos) << dump.out;
+    for (const char* key : {R"({"key":1,)", R"({"key":"event",)", R"({"key":"list",)", R"({"key":"weekly",)"})
+        EXPECT_NE(dump.out.find(key), std::string::npos) << key;
+    EXPECT_EQ(readFile(file), middle);
 
     writeFile(file, concat({goldenFile(), frame(intKey(9), {77})}));
     run = lumabox("check", file);

@@ -1,14 +1,17 @@
 #include "storage/box/box.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "core/clock.h"
 #include "core/log.h"
 #include "storage/box/box_checksum.h"
 #include "storage/box/box_error.h"
 #include "storage/box/box_file_system.h"
 #include "storage/box/box_format.h"
 #include "storage/box/box_frame.h"
+#include "storage/box/box_recovery.h"
 #include "storage/box/box_store.h"
 
 namespace lumaplan {
@@ -60,9 +63,9 @@ void Box::_open() {
         m_file = m_fileSystem->open(m_path, true);
 
         std::unique_ptr<BoxFileBytes> content = m_file->readAll();
-        const std::uint64_t size = content->bytes().size();
 
         BoxFrameReader reader(content->bytes(), m_registry);
+        std::vector<BoxDamage> damage;
         for (;;) {
             const auto status = reader.readNext();
             if (status == BoxFrameReader::Status::Frame) {
@@ -87,21 +90,32 @@ void Box::_open() {
                 }
                 continue;
             }
+            // A damaged frame with known bounds: lost on its own, the frames after it still count.
+            if (status == BoxFrameReader::Status::Skipped) {
+                damage.push_back(reader.damage());
+                continue;
+            }
+            // Written as it is, but not readable by this version: never dropped, never changed.
             if (status == BoxFrameReader::Status::Invalid) {
-                throw BoxError(reader.message());
+                BoxRecoveryReport report{m_path, BoxRecoveryReport::Action::NotOpened, {reader.damage()}, {}};
+                if (m_store->damagePolicy() == BoxStore::DamagePolicy::Repair) {
+                    try {
+                        report.backup = _keepUnreadableCopy(content->bytes());
+                    } catch (const BoxError& error) {
+                        logLine("[BoxStore] No copy kept of " + m_path + ": " + error.what());
+                    }
+                }
+                logLine("[BoxStore] " + describe(report));
+                m_store->_report(report);
+                throw BoxUnreadableError(reader.message(), std::move(report));
             }
-            if (status == BoxFrameReader::Status::Damaged) {
-                logLine("Recovering corrupted box.");
-                logLine("[BoxStore] " + m_name + ": cut " + std::to_string(size - reader.offset()) +
-                        " bytes from offset " + std::to_string(reader.offset()) + " (" + reader.message() +
-                        ")");
-                content.reset();
-                m_file->truncate(reader.offset());
-                m_file->sync();
-            }
+            if (status == BoxFrameReader::Status::Damaged)
+                damage.push_back(reader.damage());
             break;
         }
         m_writePosition = reader.offset();
+        if (!damage.empty())
+            _recover(std::move(content), std::move(damage));
     } catch (...) {
         m_file.reset();
         m_lock.reset();
@@ -110,9 +124,97 @@ void Box::_open() {
     }
 }
 
+// Damage found while opening. The file is kept whole beside the box before anything is dropped from
+// it; when that fails, or the store leaves damage as it is, nothing changes and the box reads only.
+void Box::_recover(std::unique_ptr<BoxFileBytes> content, std::vector<BoxDamage> damage) {
+    BoxRecoveryReport report{m_path, BoxRecoveryReport::Action::LeftAsIs, std::move(damage), {}};
+    if (m_store->damagePolicy() == BoxStore::DamagePolicy::Repair) {
+        try {
+            report.backup = _keepCopy(content->bytes());
+        } catch (const BoxError& error) {
+            logLine("[BoxStore] No copy kept of " + m_path + ", so it is left as it is: " + error.what());
+        }
+    }
+    const std::uint64_t size = content->bytes().size();
+    content.reset();
+    const BoxDamage& last = report.damage.back();
+    const bool skippedFrames = report.damage.size() > 1 || last.kind == BoxDamage::Kind::DamagedFrame;
+    if (!report.backup.empty()) {
+        logLine("Recovering corrupted box.");
+        try {
+            if (skippedFrames) {
+                // Rewritten from the frames that were read: the damaged ones and any tail are gone.
+                compact();
+            } else {
+                m_file->truncate(last.offset);
+                m_file->sync();
+                logLine("[BoxStore] " + m_name + ": cut " + std::to_string(size - last.offset) +
+                        " bytes from offset " + std::to_string(last.offset) + " (" + last.reason + ")");
+            }
+            report.action = BoxRecoveryReport::Action::Repaired;
+        } catch (const BoxError& error) {
+            logLine("[BoxStore] Repair of " + m_path + " failed, so it is left as it is: " + error.what());
+        }
+    }
+    m_readOnly = report.action != BoxRecoveryReport::Action::Repaired;
+    logLine("[BoxStore] " + describe(report));
+    m_store->_report(report);
+}
+
+std::string Box::_keepCopy(std::span<const std::uint8_t> bytes) {
+    std::int64_t millis = m_store->_clock().nowMilliseconds();
+    std::string path;
+    do {
+        path = m_path + ".corrupted." + std::to_string(millis++);
+    } while (m_fileSystem->exists(path));
+    try {
+        std::unique_ptr<BoxFile> copy = m_fileSystem->open(path, true, true);
+        copy->writeAt(0, bytes);
+        copy->sync();
+        m_fileSystem->syncDirectory(m_folder);
+    } catch (const BoxError&) {
+        try {
+            m_fileSystem->remove(path);
+        } catch (const BoxError&) {
+        }
+        throw;
+    }
+    return path;
+}
+
+// Named by the file's checksum, so that every attempt to open the same file finds the same copy.
+std::string Box::_keepUnreadableCopy(std::span<const std::uint8_t> bytes) {
+    char checksum[9];
+    std::snprintf(checksum, sizeof checksum, "%08x", boxChecksum(bytes.data(), bytes.size()));
+    const std::string path = m_path + ".unreadable." + checksum;
+    if (m_fileSystem->exists(path) && m_fileSystem->open(path, false)->size() == bytes.size())
+        return path;
+    try {
+        std::unique_ptr<BoxFile> copy = m_fileSystem->open(path, true, true);
+        copy->writeAt(0, bytes);
+        copy->sync();
+        m_fileSystem->syncDirectory(m_folder);
+    } catch (const BoxError&) {
+        try {
+            m_fileSystem->remove(path);
+        } catch (const BoxError&) {
+        }
+        throw;
+    }
+    return path;
+}
+
 void Box::_checkOpen() const {
     if (!isOpen())
         throw BoxError("Box has already been closed.");
+}
+
+void Box::_checkWritable() const {
+    _checkOpen();
+    if (m_readOnly) {
+        throw BoxError("Box \"" + m_name + "\" is open to read only: its file " + m_path +
+                       " is damaged and was left as it is.");
+    }
 }
 
 std::size_t Box::length() const {
@@ -173,7 +275,7 @@ void Box::putAll(std::vector<std::pair<BoxKey, BoxValue>> entries) {
 }
 
 std::uint32_t Box::add(BoxValue value) {
-    _checkOpen();
+    _checkWritable();
     if (m_highestIntKey >= static_cast<std::int64_t>(UINT32_MAX)) {
         throw BoxError("Integer keys need to be in the range 0 - 0xFFFFFFFF.");
     }
@@ -187,7 +289,7 @@ void Box::deleteKey(const BoxKey& key) {
 }
 
 void Box::deleteAll(const std::vector<BoxKey>& keys) {
-    _checkOpen();
+    _checkWritable();
     std::vector<std::pair<BoxKey, BoxValue*>> frames;
     for (const auto& key : keys) {
         if (!m_entries.contains(key))
@@ -201,7 +303,7 @@ void Box::deleteAll(const std::vector<BoxKey>& keys) {
 }
 
 void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
-    _checkOpen();
+    _checkWritable();
     if (frames.empty())
         return;
 
@@ -283,7 +385,7 @@ void Box::_maybeCompact() {
 }
 
 void Box::compact() {
-    _checkOpen();
+    _checkWritable();
     if (m_compacting)
         return;
     m_compacting = true;
@@ -392,7 +494,7 @@ void Box::compact() {
 }
 
 void Box::clear() {
-    _checkOpen();
+    _checkWritable();
     m_file->truncate(0);
     m_entries.clear();
     m_writePosition = 0;

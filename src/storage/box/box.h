@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "storage/box/box_frame.h"
 #include "storage/box/box_key.h"
 #include "storage/box/box_value.h"
 
@@ -15,6 +17,7 @@ namespace lumaplan {
 
 class AdapterRegistry;
 class BoxFile;
+class BoxFileBytes;
 class BoxFileLock;
 class BoxFileSystem;
 class BoxStore;
@@ -26,6 +29,9 @@ class BoxStore;
 // (called by the application from a timer), close() and compaction force the bytes to the disk.
 // A call that fails (a value that cannot be encoded, a failed write) leaves the box and its file as
 // they were. Not thread-safe: a box belongs to the thread that opened it (the UI thread).
+//
+// A box whose file holds damage that was left as it is (BoxStore::DamagePolicy) is open to read only:
+// every write throws BoxError and the file stays as it was.
 //
 // Boxes come from BoxStore::openBox; after close() or deleteFromDisk() every operation throws
 // BoxError.
@@ -46,6 +52,8 @@ public:
     const std::string& name() const { return m_name; }
     const std::string& path() const { return m_path; }
     bool isOpen() const { return m_file != nullptr; }
+    // Open with damage left in its file: reads work, writes throw.
+    bool isReadOnly() const { return m_readOnly; }
 
     std::size_t length() const;
     bool containsKey(const BoxKey& key) const;
@@ -93,6 +101,10 @@ private:
     Box(BoxStore* store, std::string name, std::string folder);
     void _open();
     void _checkOpen() const;
+    void _checkWritable() const;
+    void _recover(std::unique_ptr<BoxFileBytes> content, std::vector<BoxDamage> damage);
+    std::string _keepCopy(std::span<const std::uint8_t> bytes);
+    std::string _keepUnreadableCopy(std::span<const std::uint8_t> bytes);
     void _append(std::vector<std::pair<BoxKey, BoxValue*>> frames);
     void _maybeCompact();
     void _closeFiles();
@@ -114,6 +126,7 @@ private:
     std::int64_t m_highestIntKey = -1;
     bool m_compacting = false;
     bool m_dirty = false;
+    bool m_readOnly = false;
 };
 
 }  // namespace lumaplan

@@ -1,5 +1,6 @@
 #include "storage/box/box_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "storage/box/box_checksum.h"
@@ -57,39 +58,85 @@ std::uint32_t encodeBoxFrame(std::vector<std::uint8_t>& out, const BoxKey& key, 
     }
 }
 
-BoxFrameReader::Status BoxFrameReader::stop(Status status, std::string message) {
+BoxFrameReader::Status BoxFrameReader::stop(Status status, BoxDamage::Kind kind, std::string reason) {
     m_stopped = status;
-    m_message = std::move(message);
+    m_damage = BoxDamage{kind, m_offset, m_bytes.size() - m_offset, std::nullopt, std::move(reason)};
     return status;
+}
+
+BoxFrameReader::Shape BoxFrameReader::shapeAt(std::uint64_t offset, std::uint32_t& length) const {
+    const std::uint64_t remaining = m_bytes.size() - offset;
+    length = 0;
+    if (remaining < box::kLengthFieldSize)
+        return Shape::TornLength;
+    const std::uint8_t* start = m_bytes.data() + offset;
+    length = loadUint32(start);
+    if (length < box::kMinFrameLength)
+        return Shape::LengthBelowMinimum;
+    if (length > remaining)
+        return Shape::PastTheEnd;
+    const std::uint32_t stored = loadUint32(start + length - box::kChecksumSize);
+    if (stored != boxChecksum(start, length - box::kChecksumSize))
+        return Shape::ChecksumMismatch;
+    return Shape::Whole;
+}
+
+std::optional<BoxKey> BoxFrameReader::keyOf(std::uint64_t offset, std::uint32_t length) const {
+    const std::uint8_t* body = m_bytes.data() + offset + box::kLengthFieldSize;
+    const std::size_t size = length - box::kLengthFieldSize - box::kChecksumSize;
+    if (size >= 1 + box::kIntegerKeyBodySize && body[0] == static_cast<std::uint8_t>(box::KeyKind::Integer))
+        return BoxKey(loadUint32(body + 1));
+    if (size >= 2 && body[0] == static_cast<std::uint8_t>(box::KeyKind::Text) && 2u + body[1] <= size)
+        return BoxKey(std::string(reinterpret_cast<const char*>(body + 2), body[1]));
+    return std::nullopt;
 }
 
 BoxFrameReader::Status BoxFrameReader::readNext() {
     if (m_stopped)
         return *m_stopped;
     const std::uint64_t remaining = m_bytes.size() - m_offset;
-    if (remaining == 0)
-        return stop(Status::End, {});
-    // Torn length field: the crash came before four bytes reached the file.
-    if (remaining < box::kLengthFieldSize) {
-        return stop(Status::Damaged,
-                    "torn frame: " + std::to_string(remaining) + " bytes, too few for a length");
+    if (remaining == 0) {
+        m_stopped = Status::End;
+        m_damage = BoxDamage{};
+        return Status::End;
+    }
+    std::uint32_t length = 0;
+    switch (shapeAt(m_offset, length)) {
+        case Shape::Whole:
+            break;
+        // Torn length field: the crash came before four bytes reached the file.
+        case Shape::TornLength:
+            return stop(Status::Damaged, BoxDamage::Kind::TornTail,
+                        "torn frame: " + std::to_string(remaining) + " bytes, too few for a length");
+        // A length below the smallest frame: the length field itself is damaged, unless everything
+        // from here is zeros (the file grew but the write never reached the disk: a power cut).
+        case Shape::LengthBelowMinimum: {
+            const auto tail = m_bytes.subspan(m_offset);
+            const bool zeros = std::all_of(tail.begin(), tail.end(), [](std::uint8_t b) { return b == 0; });
+            return stop(Status::Damaged, zeros ? BoxDamage::Kind::TornTail : BoxDamage::Kind::DamagedTail,
+                        "frame length " + std::to_string(length) + " is below the minimum" +
+                            (zeros ? " (zeros to the end: a write that never reached the disk)" : ""));
+        }
+        // Torn frame: the append was cut short (or the length field is damaged and points past the end).
+        case Shape::PastTheEnd:
+            return stop(Status::Damaged, BoxDamage::Kind::TornTail,
+                        "torn frame: length " + std::to_string(length) + " but " + std::to_string(remaining) +
+                            " bytes remain");
+        // Changed bytes. The length may be changed too: it is trusted only when a whole frame with a good
+        // checksum starts where it says this one ends; then only this frame is lost and reading resumes.
+        case Shape::ChecksumMismatch: {
+            std::uint32_t nextLength = 0;
+            const std::uint64_t next = m_offset + length;
+            if (next < m_bytes.size() && shapeAt(next, nextLength) == Shape::Whole) {
+                m_damage = BoxDamage{BoxDamage::Kind::DamagedFrame, m_offset, length, keyOf(m_offset, length),
+                                     "checksum mismatch"};
+                m_offset = next;
+                return Status::Skipped;
+            }
+            return stop(Status::Damaged, BoxDamage::Kind::DamagedTail, "checksum mismatch");
+        }
     }
     const std::uint8_t* start = m_bytes.data() + m_offset;
-    const std::uint32_t length = loadUint32(start);
-    // A length below the smallest frame: the length field itself is damaged.
-    if (length < box::kMinFrameLength) {
-        return stop(Status::Damaged, "frame length " + std::to_string(length) + " is below the minimum");
-    }
-    // Torn frame: the append was cut short (or the length field is damaged and points past the end).
-    if (length > remaining) {
-        return stop(Status::Damaged, "torn frame: length " + std::to_string(length) + " but " +
-                                         std::to_string(remaining) + " bytes remain");
-    }
-    // Changed bytes: the length may be wrong too, so nothing after this frame can be trusted.
-    const std::uint32_t stored = loadUint32(start + length - box::kChecksumSize);
-    if (stored != boxChecksum(start, length - box::kChecksumSize)) {
-        return stop(Status::Damaged, "checksum mismatch");
-    }
 
     // The frame is as it was written; a body that cannot be read is not damage but an error.
     BoxReader reader(
@@ -116,7 +163,10 @@ BoxFrameReader::Status BoxFrameReader::readNext() {
             m_frame.value = reader.readValue();
         }
     } catch (const LumaplanError& error) {
-        return stop(Status::Invalid, error.what());
+        stop(Status::Invalid, BoxDamage::Kind::Unreadable, error.what());
+        m_damage.length = length;
+        m_damage.key = keyOf(m_offset, length);
+        return Status::Invalid;
     }
     m_frame.offset = m_offset;
     m_frame.length = length;

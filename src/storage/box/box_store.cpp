@@ -1,5 +1,6 @@
 #include "storage/box/box_store.h"
 
+#include "core/clock.h"
 #include "storage/box/box_error.h"
 #include "storage/box/box_format.h"
 
@@ -93,6 +94,16 @@ void BoxStore::closeAll() {
         box->_detach();
         box->close();
     }
+}
+
+void BoxStore::_report(const BoxRecoveryReport& report) {
+    m_reports.push_back(report);
+    if (m_recoveryListener)
+        m_recoveryListener(report);
+}
+
+const Clock& BoxStore::_clock() const {
+    return m_clock ? *m_clock : defaultClock();
 }
 
 void BoxStore::_forget(const Box* box) {

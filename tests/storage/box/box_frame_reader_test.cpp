@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ using Status = BoxFrameReader::Status;
 
 struct ReadBack {
     std::vector<BoxFrame> frames;
+    std::vector<BoxDamage> skipped;
     Status status;
     std::uint64_t offset;
     std::string message;
+    BoxDamage damage;
 };
 
 ReadBack readAll(const Bytes& bytes) {
@@ -24,13 +27,23 @@ ReadBack readAll(const Bytes& bytes) {
     ReadBack result;
     for (;;) {
         result.status = reader.readNext();
+        if (result.status == Status::Skipped) {
+            result.skipped.push_back(reader.damage());
+            continue;
+        }
         if (result.status != Status::Frame)
             break;
         result.frames.push_back(reader.frame());
     }
     result.offset = reader.offset();
     result.message = reader.message();
+    result.damage = reader.damage();
     return result;
+}
+
+Bytes withByte(Bytes b, std::size_t at, std::uint8_t v) {
+    b[at] = v;
+    return b;
 }
 
 // Three good frames: 0 -> "a", "k" -> 1, deletion of 0.
@@ -52,42 +65,102 @@ TEST(BoxFrameReaderTest, ReadsValueAndDeletionFramesWithTheirPlaces) {
     EXPECT_EQ(back.offset, kGood.size());
 }
 
-// Each damaged tail keeps the frames before it and reports where the loss starts.
+// Each damaged tail keeps the frames before it and reports where the loss starts. A tail that a crash
+// during an append leaves (torn) is told from one whose bytes changed (damaged).
 TEST(BoxFrameReaderTest, DamagedTailsStopAtTheFirstBadFrame) {
     const std::size_t second = kFirst.size();
     const std::size_t third = kFirst.size() + kSecond.size();
+    using Kind = BoxDamage::Kind;
     struct Case {
         const char* name;
         Bytes bytes;
         std::size_t framesKept;
         std::uint64_t lossOffset;
+        Kind kind;
         const char* reason;
-    };
-    auto withByte = [](Bytes b, std::size_t at, std::uint8_t v) {
-        b[at] = v;
-        return b;
     };
     auto cut = [](Bytes b, std::size_t size) {
         b.resize(size);
         return b;
     };
     const std::vector<Case> cases = {
-        {"last frame cut short", cut(kGood, kGood.size() - 1), 2, third, "torn frame"},
-        {"only two bytes of a length", concat({kFirst, Bytes{13, 0}}), 1, second, "torn frame"},
-        {"checksum byte changed", withByte(kGood, third - 1, kGood[third - 1] ^ 0x01), 1, second,
-         "checksum mismatch"},
-        {"value byte changed mid-file", withByte(kGood, 6, 'b'), 0, 0, "checksum mismatch"},
-        {"length below eight", withByte(kGood, second, 7), 1, second, "below the minimum"},
-        {"length past the end", withByte(kGood, third, 200), 2, third, "torn frame"},
-        {"zeros after the last frame", concat({kGood, Bytes(16, 0)}), 3, kGood.size(), "below the minimum"},
+        {"last frame cut short", cut(kGood, kGood.size() - 1), 2, third, Kind::TornTail, "torn frame"},
+        {"only two bytes of a length", concat({kFirst, Bytes{13, 0}}), 1, second, Kind::TornTail,
+         "torn frame"},
+        {"last frame's checksum byte changed", withByte(kGood, kGood.size() - 1, kGood.back() ^ 0x01), 2,
+         third, Kind::DamagedTail, "checksum mismatch"},
+        {"length below eight", withByte(kGood, second, 7), 1, second, Kind::DamagedTail, "below the minimum"},
+        {"length past the end", withByte(kGood, third, 200), 2, third, Kind::TornTail, "torn frame"},
+        {"zeros after the last frame", concat({kGood, Bytes(16, 0)}), 3, kGood.size(), Kind::TornTail,
+         "below the minimum"},
+        {"changed length leads into the next frame", withByte(kGood, second, kSecond[0] + 1), 1, second,
+         Kind::DamagedTail, "checksum mismatch"},
+        {"two damaged frames in a row", withByte(withByte(kGood, 14, 'b'), second + 8, 0xFF), 0, 0,
+         Kind::DamagedTail, "checksum mismatch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadBack back = readAll(c.bytes);
         EXPECT_EQ(back.status, Status::Damaged);
+        EXPECT_TRUE(back.skipped.empty());
         EXPECT_EQ(back.frames.size(), c.framesKept);
         EXPECT_EQ(back.offset, c.lossOffset);
+        EXPECT_EQ(back.damage.kind, c.kind);
+        EXPECT_EQ(back.damage.offset, c.lossOffset);
+        EXPECT_EQ(back.damage.length, c.bytes.size() - c.lossOffset);
         EXPECT_NE(back.message.find(c.reason), std::string::npos) << back.message;
+    }
+}
+
+// A frame whose bytes changed costs only itself when the frame after it is whole: its length is
+// confirmed, so reading goes on there. The key is reported as it reads.
+TEST(BoxFrameReaderTest, ADamagedFrameBeforeAWholeOneIsSkippedAlone) {
+    const std::size_t second = kFirst.size();
+    const std::size_t third = kFirst.size() + kSecond.size();
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint64_t skippedOffset;
+        std::uint64_t skippedLength;
+        std::optional<BoxKey> key;
+        std::vector<BoxKey> keysRead;
+    };
+    const std::vector<Case> cases = {
+        {"value byte of the first frame", withByte(kGood, 14, 'b'), 0, kFirst.size(), BoxKey(0u), {"k", 0u}},
+        {"checksum byte of the middle frame",
+         withByte(kGood, third - 1, kGood[third - 1] ^ 0x01),
+         second,
+         kSecond.size(),
+         BoxKey("k"),
+         {0u, 0u}},
+        {"key kind byte of the middle frame",
+         withByte(kGood, second + 4, 7),
+         second,
+         kSecond.size(),
+         std::nullopt,
+         {0u, 0u}},
+        {"key byte of the middle frame",
+         withByte(kGood, second + 6, 'j'),
+         second,
+         kSecond.size(),
+         BoxKey("j"),
+         {0u, 0u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadBack back = readAll(c.bytes);
+        EXPECT_EQ(back.status, Status::End);
+        EXPECT_EQ(back.offset, c.bytes.size());
+        ASSERT_EQ(back.skipped.size(), 1u);
+        EXPECT_EQ(back.skipped[0].kind, BoxDamage::Kind::DamagedFrame);
+        EXPECT_EQ(back.skipped[0].offset, c.skippedOffset);
+        EXPECT_EQ(back.skipped[0].length, c.skippedLength);
+        EXPECT_EQ(back.skipped[0].key, c.key);
+        EXPECT_EQ(back.skipped[0].reason, "checksum mismatch");
+        std::vector<BoxKey> keys;
+        for (const BoxFrame& frame : back.frames)
+            keys.push_back(frame.key);
+        EXPECT_EQ(keys, c.keysRead);
     }
 }
 
@@ -113,6 +186,9 @@ TEST(BoxFrameReaderTest, ChecksumValidFramesThatCannotBeReadAreInvalidNotDamage)
         EXPECT_EQ(back.frames.size(), 1u);
         EXPECT_EQ(back.offset, kFirst.size());
         EXPECT_EQ(back.message, c.message);
+        EXPECT_EQ(back.damage.kind, BoxDamage::Kind::Unreadable);
+        EXPECT_EQ(back.damage.offset, kFirst.size());
+        EXPECT_EQ(back.damage.length, c.frameBytes.size());
     }
 }
 

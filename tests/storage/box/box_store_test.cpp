@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "box_test_support.h"
+#include "core/clock.h"
 #include "core/log.h"
 
 namespace lumaplan {
@@ -17,6 +19,7 @@ class BoxStoreTest : public ::testing::Test {
 protected:
     BoxStoreTest() {
         store.setCurrentFolder(folder.path().string());
+        store.setClock(&clock);
         m_previousSink = setLogSink([this](std::string_view line) { log.emplace_back(line); });
     }
     ~BoxStoreTest() override { setLogSink(std::move(m_previousSink)); }
@@ -26,6 +29,7 @@ protected:
     }
 
     TempFolder folder;
+    FakeClock clock{DateTime::fromMillisecondsSinceEpoch(1735689600000)};
     std::shared_ptr<FaultyFileSystem> fs = std::make_shared<FaultyFileSystem>();
     BoxStore store{fs};
     std::vector<std::string> log;
@@ -108,26 +112,150 @@ TEST_F(BoxStoreTest, DamagedTailIsCutOffAndWritingContinuesThere) {
     EXPECT_EQ(log.front(), "Recovering corrupted box.");
     EXPECT_NE(log.back().find("from offset " + std::to_string(good.size())), std::string::npos) << log.back();
 
+    // The file as it was is kept whole; a torn tail held no acknowledged write, so nothing was lost.
+    const auto reports = store.takeRecoveryReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].action, BoxRecoveryReport::Action::Repaired);
+    EXPECT_EQ(reports[0].backup, boxFile("damaged").string() + ".corrupted.1735689600000");
+    EXPECT_EQ(readFile(reports[0].backup), concat({good, torn}));
+    ASSERT_EQ(reports[0].damage.size(), 1u);
+    EXPECT_EQ(reports[0].damage[0].kind, BoxDamage::Kind::TornTail);
+    EXPECT_FALSE(reports[0].lostData());
+    EXPECT_EQ(reports[0].bytesLost(), torn.size());
+
     box->put(3u, "three again");
     box->close();
     EXPECT_EQ(store.openBox("damaged")->get(3u), BoxValue("three again"));
 }
 
 TEST_F(BoxStoreTest, ChecksumValidFrameOfUnknownTypeFailsTheOpeningAndLeavesTheFile) {
-    const Bytes bytes =
-        concat({frame(intKey(1), ByteBuilder().tText("one").bytes()), frame(intKey(2), {45, 1, 2}),
-                frame(intKey(3), ByteBuilder().tText("three").bytes())});
+    const Bytes first = frame(intKey(1), ByteBuilder().tText("one").bytes());
+    const Bytes newer = frame(intKey(2), {45, 1, 2});
+    const Bytes bytes = concat({first, newer, frame(intKey(3), ByteBuilder().tText("three").bytes())});
     writeFile(boxFile("unknown"), bytes);
-    try {
-        store.openBox("unknown");
-        ADD_FAILURE() << "opened";
-    } catch (const BoxError& error) {
-        EXPECT_STREQ(error.what(), "Cannot read, unknown typeId: 45. Did you forget to register an adapter?");
+    std::vector<BoxRecoveryReport> heard;
+    store.setRecoveryListener([&](const BoxRecoveryReport& report) { heard.push_back(report); });
+    // Every attempt fails alike and finds the one copy kept beside the file.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            store.openBox("unknown");
+            ADD_FAILURE() << "opened";
+        } catch (const BoxUnreadableError& error) {
+            EXPECT_STREQ(error.what(),
+                         "Cannot read, unknown typeId: 45. Did you forget to register an adapter?");
+            const BoxRecoveryReport& report = error.report();
+            EXPECT_EQ(report.file, boxFile("unknown").string());
+            EXPECT_EQ(report.action, BoxRecoveryReport::Action::NotOpened);
+            ASSERT_EQ(report.damage.size(), 1u);
+            EXPECT_EQ(report.damage[0].offset, first.size());
+            EXPECT_EQ(report.damage[0].key, BoxKey(2u));
+            EXPECT_FALSE(report.lostData());
+            EXPECT_EQ(readFile(report.backup), bytes);
+            EXPECT_NE(describe(report).find("newer version"), std::string::npos) << describe(report);
+        }
     }
     EXPECT_FALSE(store.isBoxOpen("unknown"));
     EXPECT_EQ(readFile(boxFile("unknown")), bytes);
     EXPECT_NE(systemBoxFileSystem()->tryLock((folder / "unknown.lock").string()), nullptr)
         << "lock left held";
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].backup, heard[1].backup);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        files += entry.path().filename().string().rfind("unknown.box", 0) == 0;
+    EXPECT_EQ(files, 2u) << "the box file and one copy";
+}
+
+// One damaged byte in an old frame costs that frame only: the file is kept whole beside the box, then
+// rewritten without the damage, and the loss is reported once.
+TEST_F(BoxStoreTest, DamagedMiddleFrameIsSkippedAfterTheFileIsKeptWhole) {
+    const Bytes one = frame(intKey(1), ByteBuilder().tText("one").bytes());
+    Bytes two = frame(intKey(2), ByteBuilder().tText("two").bytes());
+    const Bytes three = frame(intKey(3), ByteBuilder().tText("three").bytes());
+    const Bytes oneAgain = frame(intKey(1), ByteBuilder().tText("one again").bytes());
+    two[two.size() / 2] ^= 0x10;
+    const Bytes damaged = concat({one, two, three, oneAgain});
+    writeFile(boxFile("middle"), damaged);
+
+    auto box = store.openBox("middle");
+    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{1u, 3u}));
+    EXPECT_EQ(box->get(1u), BoxValue("one again"));
+    EXPECT_EQ(box->get(3u), BoxValue("three"));
+    EXPECT_FALSE(box->isReadOnly());
+    EXPECT_EQ(readFile(boxFile("middle")), concat({three, oneAgain}));
+
+    auto reports = store.takeRecoveryReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const BoxRecoveryReport& report = reports[0];
+    EXPECT_EQ(report.action, BoxRecoveryReport::Action::Repaired);
+    EXPECT_EQ(readFile(report.backup), damaged);
+    ASSERT_EQ(report.damage.size(), 1u);
+    EXPECT_EQ(report.damage[0].kind, BoxDamage::Kind::DamagedFrame);
+    EXPECT_EQ(report.damage[0].offset, one.size());
+    EXPECT_EQ(report.damage[0].length, two.size());
+    EXPECT_EQ(report.damage[0].key, BoxKey(2u));
+    EXPECT_TRUE(report.lostData());
+    const std::string text = describe(report);
+    for (const std::string& part : {boxFile("middle").string(), "offset " + std::to_string(one.size()),
+                                    std::to_string(two.size()) + " bytes", report.backup}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+
+    box->put(4u, "four");
+    box->close();
+    EXPECT_EQ(store.openBox("middle")->keys(), (std::vector<BoxKey>{1u, 3u, 4u}));
+    EXPECT_TRUE(store.takeRecoveryReports().empty()) << "reported once";
+}
+
+// Leaving damage as it is (a command that only reads), or failing to keep a copy, changes nothing: the
+// box reads what it can and refuses writes.
+TEST_F(BoxStoreTest, DamageLeftAsItIsOpensTheBoxToReadOnly) {
+    Bytes two = frame(intKey(2), ByteBuilder().tText("two").bytes());
+    two[6] ^= 0x01;
+    Bytes torn = frame(intKey(4), ByteBuilder().tText("four").bytes());
+    torn.resize(torn.size() - 2);
+    const Bytes damaged = concat({frame(intKey(1), ByteBuilder().tText("one").bytes()), two,
+                                  frame(intKey(3), ByteBuilder().tText("three").bytes()), torn});
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"left as it is", [&] { store.setDamagePolicy(BoxStore::DamagePolicy::LeaveAsIs); }},
+        {"no copy could be kept",
+         [&] {
+             store.setDamagePolicy(BoxStore::DamagePolicy::Repair);
+             fs->failNextWrite = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(boxFile("readonly"), damaged);
+        c.setUp();
+        auto box = store.openBox("readonly");
+        EXPECT_EQ(box->keys(), (std::vector<BoxKey>{1u, 3u}));
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_THROW(box->put(5u, "five"), BoxError);
+        EXPECT_THROW(box->deleteKey(1u), BoxError);
+        EXPECT_THROW(box->clear(), BoxError);
+        EXPECT_THROW(box->compact(), BoxError);
+        EXPECT_EQ(box->get(1u), BoxValue("one"));
+        box->close();
+        EXPECT_EQ(readFile(boxFile("readonly")), damaged);
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            files += entry.path().filename().string().rfind("readonly.box", 0) == 0;
+        EXPECT_EQ(files, 1u) << "no copy left behind";
+
+        const auto reports = store.takeRecoveryReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].action, BoxRecoveryReport::Action::LeftAsIs);
+        EXPECT_TRUE(reports[0].backup.empty());
+        ASSERT_EQ(reports[0].damage.size(), 2u);
+        EXPECT_EQ(reports[0].damage[0].kind, BoxDamage::Kind::DamagedFrame);
+        EXPECT_EQ(reports[0].damage[1].kind, BoxDamage::Kind::TornTail);
+        EXPECT_NE(describe(reports[0]).find("left as it is"), std::string::npos);
+    }
 }
 
 TEST_F(BoxStoreTest, RepeatedPutsCompactWhenDeadFramesPassTheRule) {
