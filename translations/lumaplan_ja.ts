@@ -453,4 +453,53 @@ It will be deleted on %2 00:00 (Sunday).</source>
         <translation>名前を変更しました。</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::BoxDamageNotices</name>
+    <message>
+        <source>Lumaplan cannot read a data file</source>
+        <translation>Lumaplan がデータファイルを読み込めません</translation>
+    </message>
+    <message>
+        <source>A data file was damaged</source>
+        <translation>データファイルが破損していました</translation>
+    </message>
+    <message>
+        <source>%1 ended in an unfinished write, left by a crash or a power cut. Lumaplan removed it; nothing you saved was lost.
+
+The file as it was is kept at:
+%2</source>
+        <translation>%1 の末尾に、クラッシュや停電で完了しなかった書き込みが残っていました。Lumaplan はそれを取り除きました。保存した内容は失われていません。
+
+元の状態のファイルは次の場所に保管されています:
+%2</translation>
+    </message>
+    <message>
+        <source>Part of %1 was damaged and could not be read. Lumaplan kept everything else and repaired the file; some of your records or changes may be missing.
+
+The damaged file is kept, as it was, at:
+%2</source>
+        <translation>%1 の一部が破損していて読み込めませんでした。Lumaplan は残りをすべて保持してファイルを修復しましたが、一部の記録や変更が失われている可能性があります。
+
+破損したファイルは元の状態のまま次の場所に保管されています:
+%2</translation>
+    </message>
+    <message>
+        <source>Part of %1 is damaged. Lumaplan could not keep a copy of it, so it left the file as it is; changes to these records cannot be saved until it can.</source>
+        <translation>%1 の一部が破損しています。Lumaplan はコピーを保管できなかったため、ファイルをそのままにしました。コピーを保管できるようになるまで、これらの記録への変更は保存できません。</translation>
+    </message>
+    <message>
+        <source>Lumaplan cannot read %1. It was probably written by a newer version of Lumaplan, which can read it, so the file was left as it is.</source>
+        <translation>Lumaplan は %1 を読み込めません。このファイルはおそらく、それを読み込める新しいバージョンの Lumaplan で書かれたものなので、そのままにしました。</translation>
+    </message>
+    <message>
+        <source>Lumaplan cannot read %1. It was probably written by a newer version of Lumaplan, which can read it, so the file was left as it is.
+
+A copy is kept at:
+%2</source>
+        <translation>Lumaplan は %1 を読み込めません。このファイルはおそらく、それを読み込める新しいバージョンの Lumaplan で書かれたものなので、そのままにしました。
+
+コピーは次の場所に保管されています:
+%2</translation>
+    </message>
+</context>
 </TS>

@@ -453,4 +453,53 @@ It will be deleted on %2 00:00 (Sunday).</source>
         <translation>이름을 변경했습니다.</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::BoxDamageNotices</name>
+    <message>
+        <source>Lumaplan cannot read a data file</source>
+        <translation>Lumaplan이 데이터 파일을 읽을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>A data file was damaged</source>
+        <translation>데이터 파일이 손상되었습니다</translation>
+    </message>
+    <message>
+        <source>%1 ended in an unfinished write, left by a crash or a power cut. Lumaplan removed it; nothing you saved was lost.
+
+The file as it was is kept at:
+%2</source>
+        <translation>%1 끝부분에 비정상 종료나 정전으로 끝나지 못한 쓰기가 남아 있었습니다. Lumaplan이 이를 제거했으며, 저장한 내용은 잃지 않았습니다.
+
+원래 상태의 파일은 다음 위치에 보관되어 있습니다:
+%2</translation>
+    </message>
+    <message>
+        <source>Part of %1 was damaged and could not be read. Lumaplan kept everything else and repaired the file; some of your records or changes may be missing.
+
+The damaged file is kept, as it was, at:
+%2</source>
+        <translation>%1의 일부가 손상되어 읽을 수 없었습니다. Lumaplan은 나머지를 모두 유지하고 파일을 복구했지만, 일부 기록이나 변경 내용이 빠졌을 수 있습니다.
+
+손상된 파일은 원래 상태 그대로 다음 위치에 보관되어 있습니다:
+%2</translation>
+    </message>
+    <message>
+        <source>Part of %1 is damaged. Lumaplan could not keep a copy of it, so it left the file as it is; changes to these records cannot be saved until it can.</source>
+        <translation>%1의 일부가 손상되었습니다. Lumaplan이 사본을 보관할 수 없어 파일을 그대로 두었습니다. 사본을 보관할 수 있을 때까지 이 기록의 변경 내용은 저장할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Lumaplan cannot read %1. It was probably written by a newer version of Lumaplan, which can read it, so the file was left as it is.</source>
+        <translation>Lumaplan이 %1을(를) 읽을 수 없습니다. 이 파일은 아마 이를 읽을 수 있는 Lumaplan 새 버전에서 작성되었을 것이므로 그대로 두었습니다.</translation>
+    </message>
+    <message>
+        <source>Lumaplan cannot read %1. It was probably written by a newer version of Lumaplan, which can read it, so the file was left as it is.
+
+A copy is kept at:
+%2</source>
+        <translation>Lumaplan이 %1을(를) 읽을 수 없습니다. 이 파일은 아마 이를 읽을 수 있는 Lumaplan 새 버전에서 작성되었을 것이므로 그대로 두었습니다.
+
+사본은 다음 위치에 보관되어 있습니다:
+%2</translation>
+    </message>
+</context>
 </TS>

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "app/start_up.h"
+#include "storage/box/box_store.h"
+#include "ui/app/box_damage_notices.h"
 #include "ui/app/lumaplan_application.h"
 
 namespace {
@@ -64,8 +66,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("LUMAPLAN_REPORT_FIRST_FRAME"))
         app.installEventFilter(&reporter);
 
+    // Every damaged or unreadable data file is named to the user once, with where its copy is kept.
+    lumaplan::BoxDamageNotices damageNotices(lumaplan::BoxStore::instance());
     lumaplan::StartUp startUp(app.arguments().mid(1));
-    if (!startUp.run() || startUp.outcome() == false)
+    if (!startUp.run() || startUp.outcome() == false) {
+        // Never a silent exit: a file that stopped the start is named before the program ends.
+        damageNotices.showPending();
         return 1;
-    return app.exec();
+    }
+    const int status = app.exec();
+    // The start also ends in the event loop (after the session is restored): what stopped it there is
+    // named too.
+    damageNotices.showPending();
+    return status;
 }
