@@ -6,8 +6,8 @@ import { after, beforeEach, describe, test } from "node:test";
 
 import { Timestamp } from "firebase-admin/firestore";
 
-import { ATTEMPTS_COLLECTION, bucketId, ISSUE_POLICY, PREFIX_POLICY, ADDRESS_POLICY } from "../functions/src/attemptLimiter";
-import { LINK_KEYS_COLLECTION, linkKeyDigest, linkKeyPrefix, newLinkKey, normalizeLinkKey } from "../functions/src/linkKey";
+import { ACCOUNT_POLICY, ADDRESS_POLICY, ATTEMPTS_COLLECTION, bucketId, ISSUE_POLICY } from "../functions/src/attemptLimiter";
+import { LINK_KEYS_COLLECTION, linkKeyDigest, newLinkKey, normalizeLinkKey } from "../functions/src/linkKey";
 import {
   HTTP_STATUS,
   adminAuth,
@@ -50,7 +50,7 @@ async function deviceIds(uid: string): Promise<string[]> {
   return (await adminDb().collection(`users/${uid}/devices`).get()).docs.map((d) => d.id);
 }
 
-/** Failure counters of link redemptions (address and prefix buckets). */
+/** Failure counters of link redemptions (address and account buckets). */
 async function attemptBuckets(): Promise<Map<string, number>> {
   const snap = await adminDb().collection(ATTEMPTS_COLLECTION).get();
   return new Map(
@@ -271,49 +271,59 @@ describe("linkPcWithKey", () => {
       assert.equal((await call("linkPcWithKey", linkPayload(key))).status, 200);
     });
 
-    test("per key prefix: a prefix at its limit refuses every caller, other prefixes still answer", async () => {
+    /** As if the failures so far had come from other addresses. */
+    async function forgetAddresses(): Promise<void> {
+      const snap = await adminDb().collection(ATTEMPTS_COLLECTION).get();
+      await Promise.all(snap.docs.filter((d) => d.id.startsWith("address-")).map((d) => d.ref.delete()));
+    }
+
+    test("a stranger's wrong guesses sharing a live key's first characters never lock that key out", async () => {
       const owner = await signUpUser();
       const key = await issueKey(owner);
-      const prefix = linkKeyPrefix(normalizeLinkKey(key)!);
-      // As if another address had made the failures on this prefix.
-      await adminDb()
-        .collection(ATTEMPTS_COLLECTION)
-        .doc(bucketId("prefix", prefix))
-        .set({
-          failures: PREFIX_POLICY.maxFailures,
-          windowStart: Timestamp.now(),
-          expiresAt: Timestamp.fromMillis(Date.now() + PREFIX_POLICY.windowMs),
-        });
-      assertError(await call("linkPcWithKey", linkPayload(key)), "RESOURCE_EXHAUSTED");
-      assertError(await call("linkPcWithKey", linkPayload(wrongKey(key, true, 1))), "RESOURCE_EXHAUSTED");
-      await failOnce(key, false, 1);
+      // Twice the limit, from callers that each stay under their own.
+      for (let i = 0; i < 2 * ADDRESS_POLICY.maxFailures; i++) {
+        if (i % (ADDRESS_POLICY.maxFailures - 1) === 0) await forgetAddresses();
+        await failOnce(key, true, i + 1);
+      }
+      await forgetAddresses();
+      const res = await call("linkPcWithKey", linkPayload(key));
+      assert.equal(res.status, 200, JSON.stringify(res.body));
+      assert.deepEqual(await deviceIds(owner.uid), [DEVICE]);
+    });
+
+    test("forged X-Forwarded-For headers do not make a caller a new address", async () => {
+      const owner = await signUpUser();
+      const key = await issueKey(owner);
+      for (let i = 0; i < ADDRESS_POLICY.maxFailures; i++) {
+        // Each attempt claims another origin, at the start and at the end of the chain.
+        const forged = { "X-Forwarded-For": `10.0.${i}.1, 203.0.113.${i}` };
+        assertError(await call("linkPcWithKey", linkPayload(wrongKey(key, false, i + 1)), undefined, forged), "NOT_FOUND");
+      }
+      for (const forged of ["198.51.100.7", "198.51.100.7, 192.0.2.99", ""]) {
+        const headers: Record<string, string> = forged ? { "X-Forwarded-For": forged } : {};
+        assertError(await call("linkPcWithKey", linkPayload(key), undefined, headers), "RESOURCE_EXHAUSTED");
+      }
+      const address = [...(await attemptBuckets())].filter(([id]) => id.startsWith("address-"));
+      assert.deepEqual(address.map(([, failures]) => failures), [ADDRESS_POLICY.maxFailures]);
       assert.deepEqual(await deviceIds(owner.uid), []);
     });
 
-    test("addresses are told apart by the last X-Forwarded-For entry, which the caller cannot choose", async () => {
+    test("a signed-in caller's failures count against its account, whatever its address", async () => {
       const owner = await signUpUser();
       const key = await issueKey(owner);
-      const from = (chain: string) => ({ "X-Forwarded-For": chain });
-      for (let i = 0; i < ADDRESS_POLICY.maxFailures; i++) {
-        // Each attempt claims a different origin; only the appended hop counts.
-        const res = await call("linkPcWithKey", linkPayload(wrongKey(key, false, i + 1)), undefined, from(`10.0.0.${i}, 203.0.113.5`));
-        assertError(res, "NOT_FOUND");
+      const guesser = await signUpAnonymous();
+      for (let i = 0; i < ACCOUNT_POLICY.maxFailures; i++) {
+        await forgetAddresses();
+        assertError(await call("linkPcWithKey", linkPayload(wrongKey(key, false, i + 1)), guesser.idToken), "NOT_FOUND");
       }
-      assertError(await call("linkPcWithKey", linkPayload(key), undefined, from("198.51.100.7, 203.0.113.5")), "RESOURCE_EXHAUSTED");
-      // Another address is not cut off.
-      const other = await call("linkPcWithKey", linkPayload(key), undefined, from("203.0.113.5, 198.51.100.7"));
-      assert.equal(other.status, 200, JSON.stringify(other.body));
-    });
-
-    test("failures on one prefix from one address count in both buckets", async () => {
-      const owner = await signUpUser();
-      const key = await issueKey(owner);
-      await failOnce(key, true, 1);
-      await failOnce(key, true, 2);
-      const prefixId = bucketId("prefix", linkKeyPrefix(normalizeLinkKey(key)!));
+      await forgetAddresses();
+      assertError(await call("linkPcWithKey", linkPayload(key), guesser.idToken), "RESOURCE_EXHAUSTED");
       const buckets = await attemptBuckets();
-      assert.equal(buckets.get(prefixId), 2);
-      assert.equal([...buckets].find(([id]) => id.startsWith("address-"))?.[1], 2);
+      assert.equal(buckets.get(bucketId("account", guesser.uid)), ACCOUNT_POLICY.maxFailures);
+      assert.ok(![...buckets.keys()].some((id) => id.startsWith("prefix-")), "nothing is counted per key");
+      // The same address without that account is not cut off.
+      const res = await call("linkPcWithKey", linkPayload(key));
+      assert.equal(res.status, 200, JSON.stringify(res.body));
     });
   });
 });

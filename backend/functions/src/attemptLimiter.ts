@@ -4,7 +4,11 @@
 // client can read. A bucket counts failures since `windowStart`; once it holds
 // `maxFailures` within the window, every further attempt that touches it is
 // refused until the window has passed. Bucket ids are digests, so neither
-// caller addresses nor key prefixes are stored in clear.
+// caller addresses nor account ids are stored in clear.
+//
+// Buckets belong to the caller (its connection address, its account), never to
+// anything the caller types: a bucket keyed by part of a key would let a
+// stranger's wrong guesses lock out the owner of a real key.
 //
 // Pure logic only: the caller reads and writes the documents (inside the same
 // transaction as the attempt) and passes the current time in.
@@ -20,8 +24,8 @@ export interface LimitPolicy {
 
 /** Failed redemptions per caller address. */
 export const ADDRESS_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
-/** Failed redemptions per key prefix, whatever the address. */
-export const PREFIX_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
+/** Failed redemptions per signed-in caller account (guests included), whatever the address. */
+export const ACCOUNT_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
 /** Keys issued per account (every issue counts). */
 export const ISSUE_POLICY: LimitPolicy = { maxFailures: 10, windowMs: 10 * 60 * 1000 };
 
@@ -32,7 +36,7 @@ export interface BucketState {
   expiresAt: Date;
 }
 
-export type BucketKind = "address" | "prefix" | "issue";
+export type BucketKind = "address" | "account" | "issue";
 
 export function bucketId(kind: BucketKind, value: string): string {
   const digest = createHash("sha256").update(`${kind}:${value}`).digest("hex").slice(0, 40);

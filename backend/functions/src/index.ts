@@ -16,7 +16,11 @@ initializeApp();
 // The desktop client calls functions in us-central1.
 setGlobalOptions({ region: "us-central1", maxInstances: 10 });
 
-const deps = (): pcLink.Deps => ({ db: getFirestore(), auth: getAuth(), now: () => new Date() });
+// LINK_TRUSTED_PROXIES: how many proxies of the deployment append the caller's
+// address to X-Forwarded-For in front of the functions (see callerAddress); 0
+// or unset trusts no header.
+const trustedProxies = Math.max(0, Number.parseInt(process.env.LINK_TRUSTED_PROXIES ?? "0", 10) || 0);
+const deps = (): pcLink.Deps => ({ db: getFirestore(), auth: getAuth(), now: () => new Date(), trustedProxies });
 
 export const linkPcWithKey = onCall((request) => pcLink.linkPcWithKey(deps(), request));
 export const revokeDevice = onCall((request) => pcLink.revokeDevice(deps(), request));

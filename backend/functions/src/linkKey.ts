@@ -20,9 +20,6 @@ export const LINK_KEY_LENGTH = 16; // characters, 5 bits each
 export const LINK_KEY_TTL_MS = 10 * 60 * 1000;
 export const LINK_KEYS_COLLECTION = "pcLinkKeys";
 
-/** Characters of the key prefix that the redemption limiter groups attempts by. */
-export const LINK_KEY_PREFIX_LENGTH = 4;
-
 /** The stored form of an issued key (document `pcLinkKeys/{digest}`). */
 export interface LinkKeyRecord {
   uid: string;
@@ -85,8 +82,4 @@ export function normalizeLinkKey(text: string): string | null {
 /** Document id of a normalized key. */
 export function linkKeyDigest(normalized: string): string {
   return createHash("sha256").update(`pc-link-key:v1:${normalized}`).digest("hex");
-}
-
-export function linkKeyPrefix(normalized: string): string {
-  return normalized.slice(0, LINK_KEY_PREFIX_LENGTH);
 }

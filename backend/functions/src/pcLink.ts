@@ -21,17 +21,18 @@ import { logger } from "firebase-functions/v2";
 import { HttpsError, type CallableRequest } from "firebase-functions/v2/https";
 
 import {
+  ACCOUNT_POLICY,
   ADDRESS_POLICY,
   ATTEMPTS_COLLECTION,
   ISSUE_POLICY,
-  PREFIX_POLICY,
   bucketId,
   isCutOff,
   recordFailure,
   type BucketState,
   type LimitPolicy,
 } from "./attemptLimiter";
-import { LINK_KEYS_COLLECTION, linkKeyDigest, linkKeyPrefix, newLinkKey, normalizeLinkKey } from "./linkKey";
+import { callerAddress } from "./callerAddress";
+import { LINK_KEYS_COLLECTION, linkKeyDigest, newLinkKey, normalizeLinkKey } from "./linkKey";
 import {
   APP_VERSION_RULE,
   DEVICE_ID_RULE,
@@ -48,6 +49,12 @@ export interface Deps {
   db: Firestore;
   auth: Auth;
   now: () => Date;
+  /**
+   * How many proxies of the deployment stand in front of the functions and
+   * each append the address they were connected from to X-Forwarded-For
+   * (see callerAddress). 0, the default, trusts no header at all.
+   */
+  trustedProxies?: number;
 }
 
 function asDate(value: unknown): Date | undefined {
@@ -69,23 +76,8 @@ function requireUser(request: CallableRequest<unknown>): { uid: string; anonymou
   return { uid: auth.uid, anonymous: auth.token.firebase?.sign_in_provider === "anonymous" };
 }
 
-/**
- * The caller's network address. Deployed functions sit behind Google's front
- * end, which appends the address it was connected from to X-Forwarded-For;
- * earlier entries come from the client and are ignored, so a caller cannot
- * pick its own address. Without the header (emulator, tests) the socket's
- * peer address is used.
- */
-export function callerAddress(request: CallableRequest<unknown>): string {
-  const raw = request.rawRequest;
-  const forwarded = raw?.headers?.["x-forwarded-for"];
-  const header = Array.isArray(forwarded) ? forwarded.join(",") : forwarded;
-  const last = header?.split(",").pop()?.trim();
-  return last || raw?.socket?.remoteAddress || "unknown";
-}
-
 interface Bucket {
-  kind: "address" | "prefix";
+  kind: "address" | "account";
   ref: DocumentReference;
   policy: LimitPolicy;
   state: BucketState | undefined;
@@ -113,16 +105,29 @@ export async function linkPcWithKey(deps: Deps, request: CallableRequest<unknown
 
   const { db, auth } = deps;
   const keyRef = db.collection(LINK_KEYS_COLLECTION).doc(linkKeyDigest(normalized));
-  const addressRef = db.collection(ATTEMPTS_COLLECTION).doc(bucketId("address", callerAddress(request)));
-  const prefixRef = db.collection(ATTEMPTS_COLLECTION).doc(bucketId("prefix", linkKeyPrefix(normalized)));
+  // Failures count against who is guessing: the connection's address, and the
+  // caller's account when it is signed in (a guest too). Never against the key.
+  const limits: { kind: Bucket["kind"]; ref: DocumentReference; policy: LimitPolicy }[] = [
+    {
+      kind: "address",
+      ref: db
+        .collection(ATTEMPTS_COLLECTION)
+        .doc(bucketId("address", callerAddress(request.rawRequest, deps.trustedProxies))),
+      policy: ADDRESS_POLICY,
+    },
+  ];
+  if (request.auth) {
+    limits.push({
+      kind: "account",
+      ref: db.collection(ATTEMPTS_COLLECTION).doc(bucketId("account", request.auth.uid)),
+      policy: ACCOUNT_POLICY,
+    });
+  }
 
   const outcome = await db.runTransaction(async (tx: Transaction): Promise<RedeemOutcome> => {
     const now = deps.now();
-    const [addressSnap, prefixSnap, keySnap] = await tx.getAll(addressRef, prefixRef, keyRef);
-    const buckets: Bucket[] = [
-      { kind: "address", ref: addressRef, policy: ADDRESS_POLICY, state: bucketState(addressSnap!) },
-      { kind: "prefix", ref: prefixRef, policy: PREFIX_POLICY, state: bucketState(prefixSnap!) },
-    ];
+    const [keySnap, ...bucketSnaps] = await tx.getAll(keyRef, ...limits.map((l) => l.ref));
+    const buckets: Bucket[] = limits.map((l, i) => ({ ...l, state: bucketState(bucketSnaps[i]!) }));
     for (const b of buckets) {
       if (isCutOff(b.state, now, b.policy)) return { kind: "cut-off", bucket: b.kind };
     }
