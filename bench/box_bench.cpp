@@ -1,6 +1,6 @@
-// The box store against SQLite (WAL, synchronous=NORMAL) holding the same 10,000 records of about
-// 300 bytes as blobs under the same keys, and against the physical limit (read the file from the page
-// cache and check every frame's CRC).
+// The box store against SQLite (WAL, synchronous=NORMAL; FULL where every write must be on the disk
+// when it returns) holding the same 10,000 records of about 300 bytes as blobs under the same keys, and
+// against the physical limit (read the file from the page cache and check every frame's CRC).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -78,11 +78,12 @@ BoxStore& store() {
 
 class Sqlite {
 public:
-    explicit Sqlite(const std::filesystem::path& path) {
+    // `synchronous`: NORMAL (a commit is synced only at checkpoints) or FULL (every commit is synced).
+    explicit Sqlite(const std::filesystem::path& path, const std::string& synchronous = "NORMAL") {
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK)
             throw std::runtime_error("sqlite open");
         exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
+        exec(("PRAGMA synchronous=" + synchronous).c_str());
         exec("CREATE TABLE IF NOT EXISTS box (key INTEGER PRIMARY KEY, value BLOB NOT NULL)");
     }
     ~Sqlite() { sqlite3_close(m_db); }
@@ -200,6 +201,7 @@ BENCHMARK(BM_ReadFileAndCrc<false>)->Name("BM_ReadFileAndCrc/zlib")->Unit(benchm
 
 // --- writes -------------------------------------------------------------------------------------
 
+// A burst of single puts (an import, a sync): one write each, synced once at the end by a group.
 void BM_BoxPutSingle(benchmark::State& state) {
     std::vector<std::string> values;
     for (int i = 0; i < kEntries; ++i)
@@ -209,8 +211,12 @@ void BM_BoxPutSingle(benchmark::State& state) {
         removeBox("single");
         auto box = store().openBox("single");
         state.ResumeTiming();
-        for (int i = 0; i < kEntries; ++i)
-            box->put(static_cast<std::uint32_t>(i), values[i]);
+        {
+            lumaplan::BoxSyncGroup group(store());
+            for (int i = 0; i < kEntries; ++i)
+                box->put(static_cast<std::uint32_t>(i), values[i]);
+            group.commit();
+        }
         state.PauseTiming();
         box->close();
         state.ResumeTiming();
@@ -279,6 +285,68 @@ void BM_SqlitePutAllInOneTransaction(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SqlitePutAllInOneTransaction)->Unit(benchmark::kMillisecond);
+
+// --- acknowledged writes ------------------------------------------------------------------------
+
+// A person's edits: single puts of one record each, every one acknowledged (returned) before the next.
+// A put that returns only when its bytes are on the disk pays one sync; SQLite's peer is a one-row
+// transaction with synchronous=FULL.
+constexpr int kAcknowledgedPuts = 100;
+
+void BM_BoxPutAcknowledged(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeBox("acknowledged");
+        auto box = store().openBox("acknowledged");
+        state.ResumeTiming();
+        for (int i = 0; i < kAcknowledgedPuts; ++i)
+            box->put(static_cast<std::uint32_t>(i), valueFor(i));
+        state.PauseTiming();
+        box->close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAcknowledgedPuts);
+}
+BENCHMARK(BM_BoxPutAcknowledged)->Unit(benchmark::kMillisecond);
+
+// The same puts in one group: acknowledged together once the group's one sync returned.
+void BM_BoxPutAcknowledgedAsAGroup(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeBox("grouped");
+        auto box = store().openBox("grouped");
+        state.ResumeTiming();
+        {
+            lumaplan::BoxSyncGroup group(store());
+            for (int i = 0; i < kAcknowledgedPuts; ++i)
+                box->put(static_cast<std::uint32_t>(i), valueFor(i));
+            group.commit();
+        }
+        state.PauseTiming();
+        box->close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAcknowledgedPuts);
+}
+BENCHMARK(BM_BoxPutAcknowledgedAsAGroup)->Unit(benchmark::kMillisecond);
+
+void BM_SqlitePutDurable(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeSqlite("durable");
+        auto db = std::make_unique<Sqlite>(sqlitePath("durable"), "FULL");
+        sqlite3_stmt* stmt = db->prepare("INSERT OR REPLACE INTO box (key, value) VALUES (?, ?)");
+        state.ResumeTiming();
+        for (int i = 0; i < kAcknowledgedPuts; ++i)
+            db->put(stmt, i, valueFor(i));  // one transaction each, synced
+        state.PauseTiming();
+        sqlite3_finalize(stmt);
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAcknowledgedPuts);
+}
+BENCHMARK(BM_SqlitePutDurable)->Unit(benchmark::kMillisecond);
 
 // --- compaction ---------------------------------------------------------------------------------
 

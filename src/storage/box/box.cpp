@@ -61,6 +61,9 @@ void Box::_open() {
             m_fileSystem->syncDirectory(m_folder);
         }
         m_file = m_fileSystem->open(m_path, true);
+        // A new box file: its name must survive a power cut as well as what is written into it.
+        if (!hasBox && !hasCompaction)
+            m_fileSystem->syncDirectory(m_folder);
 
         std::unique_ptr<BoxFileBytes> content = m_file->readAll();
 
@@ -345,8 +348,12 @@ void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
         offset += lengths[i];
     }
 
+    // Acknowledged only once on the disk; inside a group of writes, at the group's commit.
+    const bool deferSync = m_store != nullptr && m_store->m_syncGroups > 0;
     try {
         m_file->writeAt(m_writePosition, buffer);
+        if (!deferSync)
+            m_file->sync();
     } catch (...) {
         for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
             if (it->previous) {
@@ -357,7 +364,7 @@ void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
         }
         m_highestIntKey = highestBefore;
         m_deleted = deletedBefore;
-        // Part of the bytes may have reached the file: cut them off.
+        // Part of the bytes, or all of them unsynced, may have reached the file: cut them off.
         try {
             m_file->truncate(m_writePosition);
         } catch (const BoxError&) {
@@ -366,7 +373,7 @@ void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
         throw;
     }
     m_writePosition += buffer.size();
-    m_dirty = true;
+    m_dirty = deferSync;
     _maybeCompact();
 }
 
@@ -501,6 +508,8 @@ void Box::clear() {
     m_deleted = 0;
     m_highestIntKey = -1;
     m_dirty = true;
+    if (m_store == nullptr || m_store->m_syncGroups == 0)
+        flush();
 }
 
 void Box::flush() {
@@ -537,6 +546,7 @@ void Box::deleteFromDisk() {
     close();
     m_fileSystem->remove(m_path);
     m_fileSystem->remove(m_compactionPath);
+    m_fileSystem->syncDirectory(m_folder);
 }
 
 }  // namespace lumaplan

@@ -24,11 +24,12 @@ class BoxStore;
 
 // One open box: every live key with its latest value in memory, backed by an append-only file.
 //
-// Writes append frames at the end of the file in one write each call: when put() returns, the
-// operating system has the bytes, so a crash of the program loses nothing acknowledged. flush()
-// (called by the application from a timer), close() and compaction force the bytes to the disk.
-// A call that fails (a value that cannot be encoded, a failed write) leaves the box and its file as
-// they were. Not thread-safe: a box belongs to the thread that opened it (the UI thread).
+// Writes append frames at the end of the file in one write each call, then force them to the disk:
+// when put(), putAll(), add(), deleteKey(), deleteAll() or clear() returns, the bytes survive a crash
+// of the program and a power cut alike. Inside a BoxSyncGroup the sync waits for the group's commit
+// (one per box for a burst of writes). A call that fails (a value that cannot be encoded, a failed
+// write or sync) leaves the box and its file as they were. Not thread-safe: a box belongs to the
+// thread that opened it (the UI thread).
 //
 // A box whose file holds damage that was left as it is (BoxStore::DamagePolicy) is open to read only:
 // every write throws BoxError and the file stays as it was.
@@ -83,7 +84,7 @@ public:
     // Rewrites the file with the live frames only (through a compaction file renamed over it).
     // Runs on its own when the compaction rule asks for it after a write.
     void compact();
-    // Forces written bytes to the disk.
+    // Forces bytes written inside a BoxSyncGroup to the disk.
     void flush();
     // Syncs and closes the files, releases the lock and leaves the box store.
     void close();

@@ -1,6 +1,7 @@
 #include "storage/box/box_store.h"
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "storage/box/box_error.h"
 #include "storage/box/box_format.h"
 
@@ -80,6 +81,26 @@ void BoxStore::deleteBoxFromDisk(std::string_view name) {
     m_fileSystem->remove(boxPath);
     // A compaction file left behind would bring the box back at its next opening.
     m_fileSystem->remove(_pathFor(lower, box::kCompactionFileExtension));
+    m_fileSystem->syncDirectory(m_folder);
+}
+
+BoxSyncGroup::BoxSyncGroup(BoxStore& store) : m_store(store) {
+    ++m_store.m_syncGroups;
+}
+
+BoxSyncGroup::~BoxSyncGroup() {
+    if (--m_store.m_syncGroups > 0)
+        return;
+    try {
+        m_store.flush();
+    } catch (const BoxError& error) {
+        logLine(std::string("[BoxStore] Sync at the end of a group of writes failed: ") + error.what());
+    }
+}
+
+void BoxSyncGroup::commit() {
+    if (m_store.m_syncGroups == 1)
+        m_store.flush();
 }
 
 void BoxStore::flush() {

@@ -84,7 +84,7 @@ public:
     // Deletes the box's file (closing the box first when it is open).
     void deleteBoxFromDisk(std::string_view name);
 
-    // Forces every open box's bytes to the disk.
+    // Forces every open box's bytes to the disk (what a BoxSyncGroup has not forced yet).
     void flush();
     // Closes every open box.
     void closeAll();
@@ -93,6 +93,7 @@ public:
 
 private:
     friend class Box;
+    friend class BoxSyncGroup;
     void _forget(const Box* box);
     std::string _pathFor(const std::string& lowerName, const char* extension) const;
     void _report(const BoxRecoveryReport& report);
@@ -106,6 +107,27 @@ private:
     const Clock* m_clock = nullptr;
     std::vector<BoxRecoveryReport> m_reports;
     std::function<void(const BoxRecoveryReport&)> m_recoveryListener;
+    int m_syncGroups = 0;
+};
+
+// A burst of writes forced to the disk once. Every put, delete and clear returns only when its bytes
+// are on the disk (one sync per call); while a group lives, they return when the operating system has
+// them, and commit() forces every box written meanwhile to the disk with one sync each. Acknowledge
+// the writes of a burst (to a person, a caller, a server) only after commit() returned: a power cut
+// before it may lose them, a crash of the program does not. The group's end commits what is left
+// (logging a failure). Groups nest; the outermost one syncs.
+class BoxSyncGroup {
+public:
+    explicit BoxSyncGroup(BoxStore& store);
+    ~BoxSyncGroup();
+    BoxSyncGroup(const BoxSyncGroup&) = delete;
+    BoxSyncGroup& operator=(const BoxSyncGroup&) = delete;
+
+    // Throws BoxError when a sync fails; the writes are then not known to be on the disk.
+    void commit();
+
+private:
+    BoxStore& m_store;
 };
 
 }  // namespace lumaplan

@@ -106,8 +106,10 @@ public:
             fail("Cannot truncate", m_path);
     }
 
+    // The bytes and the file's size, which is all an append needs to be found again after a power
+    // cut; times are not waited for.
     void sync() override {
-        if (::fsync(m_fd) != 0)
+        if (::fdatasync(m_fd) != 0)
             fail("Cannot sync", m_path);
     }
 

@@ -445,20 +445,88 @@ TEST_F(BoxStoreTest, AppendsUseOneWriteAndNothingForAbsentKeys) {
     EXPECT_EQ(box->deletedEntries(), 2u);
 }
 
-TEST_F(BoxStoreTest, BytesReachTheDiskOnFlushAndClose) {
+// A write that returned is on the disk: a power cut right after it loses nothing. Each call pays one
+// sync; a group of calls pays one per box, at its commit, and only then counts as done.
+TEST_F(BoxStoreTest, AcknowledgedWritesSurviveAPowerCut) {
     auto box = store.openBox("durable");
-    const int syncs = fs->syncs;
-    box->put(1u, "a");
-    EXPECT_EQ(fs->syncs, syncs) << "a put reaches the system, not the disk";
+    auto other = store.openBox("other");
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+        int syncs;
+    };
+    const std::vector<Step> steps = {
+        {"put", [&] { box->put(1u, "a"); }, 1},
+        {"put several",
+         [&] {
+             box->putAll({{2u, "b"}, {3u, "c"}, {"t", true}});
+         },
+         1},
+        {"add", [&] { box->add("d"); }, 1},
+        {"delete", [&] { box->deleteKey(2u); }, 1},
+        {"delete of absent keys",
+         [&] {
+             box->deleteAll({77u, "absent"});
+         },
+         0},
+        {"a group of writes to two boxes",
+         [&] {
+             BoxSyncGroup group(store);
+             box->put(5u, "e");
+             box->put(6u, "f");
+             other->put(1u, "x");
+             EXPECT_EQ(fs->syncs, 0) << "nothing synced before the commit";
+             group.commit();
+         },
+         2},
+        {"a group that ends without a commit",
+         [&] {
+             BoxSyncGroup group(store);
+             other->put(2u, "y");
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        fs->syncs = 0;
+        step.write();
+        EXPECT_EQ(fs->syncs, step.syncs);
+    }
+
+    fs->syncs = 0;
     store.flush();
-    EXPECT_EQ(fs->syncs, syncs + 1);
-    box->flush();
-    EXPECT_EQ(fs->syncs, syncs + 1) << "nothing new to sync";
-    box->put(2u, "b");
-    box->close();
-    EXPECT_EQ(fs->syncs, syncs + 2);
-    EXPECT_THROW(box->put(3u, "c"), BoxError);
+    EXPECT_EQ(fs->syncs, 0) << "nothing left to sync";
+
+    fs->powerCut();
+    store.closeAll();
+    EXPECT_THROW(box->put(9u, "z"), BoxError);
     EXPECT_THROW(box->get(1u), BoxError);
+    BoxStore after(fs);
+    after.setCurrentFolder(folder.path().string());
+    EXPECT_EQ(after.openBox("durable")->keys(), (std::vector<BoxKey>{1u, 3u, 4u, 5u, 6u, "t"}));
+    EXPECT_EQ(after.openBox("other")->keys(), (std::vector<BoxKey>{1u, 2u}));
+
+    // Cleared is cleared for good too.
+    after.box("durable")->clear();
+    fs->powerCut();
+    after.closeAll();
+    BoxStore again(fs);
+    again.setCurrentFolder(folder.path().string());
+    EXPECT_EQ(again.openBox("durable")->length(), 0u);
+}
+
+// A write whose sync fails is not acknowledged: it throws, and the box and its file are as before.
+TEST_F(BoxStoreTest, AWriteWhoseSyncFailsIsUndone) {
+    auto box = store.openBox("unsynced");
+    box->put(1u, "one");
+    const Bytes before = readFile(boxFile("unsynced"));
+    fs->failNextSync = true;
+    EXPECT_THROW(box->put(2u, "two"), BoxError);
+    EXPECT_FALSE(box->containsKey(2u));
+    EXPECT_EQ(readFile(boxFile("unsynced")), before);
+    box->put(3u, "three");
+    box->close();
+    EXPECT_EQ(store.openBox("unsynced")->keys(), (std::vector<BoxKey>{1u, 3u}));
 }
 
 TEST_F(BoxStoreTest, ClearEmptiesTheBoxAndItsFile) {

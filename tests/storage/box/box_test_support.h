@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,26 +131,43 @@ private:
 };
 
 // The system's files, with writes counted and failed on request: the next failing write puts
-// `partialBytes` of its bytes into the file first, as a full disk would.
+// `partialBytes` of its bytes into the file first, as a full disk would. It also remembers what each
+// file it opened held at its last sync, so that powerCut() can leave the files as a power cut would:
+// everything not synced is gone, and the handles of the "dead" program change nothing afterwards.
 class FaultyFileSystem final : public BoxFileSystem {
 public:
     int writes = 0;
     int syncs = 0;
     int directorySyncs = 0;
     bool failNextWrite = false;
+    bool failNextSync = false;
     bool failRename = false;
     std::size_t partialBytes = 0;
 
+    void powerCut() {
+        for (const auto& [path, bytes] : m_durable)
+            writeFile(path, bytes);
+        m_cut = true;
+    }
+
     bool exists(const std::string& path) override { return m_real->exists(path); }
     void createDirectories(const std::string& path) override { m_real->createDirectories(path); }
-    void remove(const std::string& path) override { m_real->remove(path); }
+    void remove(const std::string& path) override {
+        m_real->remove(path);
+        m_durable.erase(path);
+    }
     void rename(const std::string& from, const std::string& to) override {
         if (failRename)
             throw BoxError("rename failed on purpose");
         m_real->rename(from, to);
+        m_durable[to] = readFile(to);
+        m_durable.erase(from);
     }
     std::unique_ptr<BoxFile> open(const std::string& path, bool create, bool truncate) override {
-        return std::make_unique<File>(*this, m_real->open(path, create, truncate));
+        // A file that was there before this file system saw it counts as on the disk.
+        if (!m_durable.contains(path))
+            m_durable[path] = m_real->exists(path) && !truncate ? readFile(path) : Bytes();
+        return std::make_unique<File>(*this, path, m_real->open(path, create, truncate));
     }
     std::unique_ptr<BoxFileLock> tryLock(const std::string& path) override { return m_real->tryLock(path); }
     void syncDirectory(const std::string& path) override {
@@ -160,12 +178,15 @@ public:
 private:
     class File final : public BoxFile {
     public:
-        File(FaultyFileSystem& fs, std::unique_ptr<BoxFile> real) : m_fs(fs), m_real(std::move(real)) {}
+        File(FaultyFileSystem& fs, std::string path, std::unique_ptr<BoxFile> real)
+            : m_fs(fs), m_path(std::move(path)), m_real(std::move(real)), m_cut(fs.m_cut) {}
         std::uint64_t size() override { return m_real->size(); }
         std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
             return m_real->readAt(offset, buffer, size);
         }
         void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+            if (dead())
+                return;
             ++m_fs.writes;
             if (m_fs.failNextWrite) {
                 m_fs.failNextWrite = false;
@@ -174,18 +195,35 @@ private:
             }
             m_real->writeAt(offset, bytes);
         }
-        void truncate(std::uint64_t size) override { m_real->truncate(size); }
+        void truncate(std::uint64_t size) override {
+            if (!dead())
+                m_real->truncate(size);
+        }
         void sync() override {
+            if (dead())
+                return;
             ++m_fs.syncs;
+            if (m_fs.failNextSync) {
+                m_fs.failNextSync = false;
+                throw BoxError("sync failed on purpose");
+            }
             m_real->sync();
+            m_fs.m_durable[m_path] = readFile(m_path);
         }
 
     private:
+        // Opened before the power cut: the program that held it is gone.
+        bool dead() const { return m_fs.m_cut && !m_cut; }
+
         FaultyFileSystem& m_fs;
+        std::string m_path;
         std::unique_ptr<BoxFile> m_real;
+        bool m_cut;
     };
 
     std::shared_ptr<BoxFileSystem> m_real = systemBoxFileSystem();
+    std::map<std::string, Bytes> m_durable;
+    bool m_cut = false;
 };
 
 }  // namespace lumaplan::testing_box
