@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "core/lumaplan_error.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -55,8 +56,13 @@ FirestoreDocument rowDocument(const Statement& statement) {
 
 DocumentCache::DocumentCache(const std::filesystem::path& file) {
     if (file != ":memory:") {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+        // Owner-only before SQLite opens it: SQLite gives its journal files the database's mode.
+        if (file.has_parent_path())
+            createPrivateFolders(file.parent_path());
+        preparePrivateFile(file);
+        const std::string journals = file.filename().string() + "-";
+        tightenToOwnerOnly(file.has_parent_path() ? file.parent_path() : ".", false,
+                           [&](const std::string& name) { return name.rfind(journals, 0) == 0; });
     }
     if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";

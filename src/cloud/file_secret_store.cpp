@@ -5,6 +5,7 @@
 
 #include "core/lumaplan_error.h"
 #include "storage/atomic_file.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -20,10 +21,10 @@ std::optional<std::string> FileSecretStore::readNow() const {
 }
 
 void FileSecretStore::writeNow(const std::string& value) const {
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
     // Owner-only from the moment it exists, so the secret is never readable by others, not even briefly.
     try {
+        if (m_file.has_parent_path())
+            createPrivateFolders(m_file.parent_path());
         writeFileAtomically(m_file, value);
     } catch (const LumaplanError& error) {
         throw LumaplanError(std::string("Cannot write the session file: ") + error.what());

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "storage/app_folders.h"
 #include "storage/atomic_file.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -232,18 +233,13 @@ void Preferences::setStringList(const std::string& key, const std::vector<std::s
 void Preferences::remove(const std::string& key) { write(key, nullptr); }
 
 void Preferences::write(const std::string& key, const nlohmann::json* value) {
-    if (m_file.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(m_file.parent_path(), ec);
-    }
+    if (m_file.has_parent_path())
+        createPrivateFolders(m_file.parent_path());
     FileLock lock(m_file);
     ReadResult current = readFile(m_file);
     if (current.exists && !current.valid) {
         // Keep what cannot be read rather than overwrite it.
-        const fs::path backup =
-            fs::path(m_file.string() + ".corrupted." + std::to_string(defaultClock().nowMilliseconds()));
-        std::error_code ec;
-        fs::copy_file(m_file, backup, fs::copy_options::skip_existing, ec);
+        const fs::path backup = keepCorruptedCopy(m_file, defaultClock().nowMilliseconds());
         logLine("[Preferences] Replaced an unreadable preferences file; kept a copy at " + backup.string());
     }
     nlohmann::json values = std::move(current.values);

@@ -16,6 +16,7 @@
 #include "storage/atomic_file.h"
 #include "storage/box/box_format.h"
 #include "storage/preferences.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -43,6 +44,19 @@ std::string lastPathPart(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+bool everyFile(const std::string&) {
+    return true;
+}
+
+// A box file, its compaction file, or a copy the box store kept of a damaged or unreadable one.
+bool isBoxStoreFile(const std::string& name) {
+    const std::string lower = lowerCased(name);
+    const std::string box = box::kBoxFileExtension;
+    return endsWith(lower, box) || endsWith(lower, box::kCompactionFileExtension) ||
+           lower.find(box + ".corrupted.") != std::string::npos ||
+           lower.find(box + ".unreadable.") != std::string::npos;
+}
+
 constexpr std::array<const char*, 7> kJsonKeys = {"calendar_memos",    "todos",           "today_todos",
                                                   "todoQuestConfig",   "todoQuestProgress", "weeklyQuests",
                                                   "weeklyQuestProgress"};
@@ -50,6 +64,11 @@ constexpr std::array<const char*, 7> kJsonKeys = {"calendar_memos",    "todos", 
 }  // namespace
 
 void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferencesFile) {
+    // The folder holds the user's data (preferences, session, cloud cache): the user's alone.
+    if (preferencesFile.has_parent_path()) {
+        for (const fs::path& path : tightenToOwnerOnly(preferencesFile.parent_path(), true, everyFile))
+            logLine("[Startup] Made owner-only: " + path.string());
+    }
     try {
         std::error_code ec;
         if (!fs::exists(preferencesFile, ec)) return;
@@ -62,9 +81,7 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferen
         if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
         if (nlohmann::json::accept(text)) return;
 
-        const fs::path backup =
-            fs::path(preferencesFile.string() + ".corrupted." + std::to_string(defaultClock().nowMilliseconds()));
-        if (!fs::exists(backup, ec)) fs::copy_file(preferencesFile, backup);
+        const fs::path backup = keepCorruptedCopy(preferencesFile, defaultClock().nowMilliseconds());
         writeFileAtomically(preferencesFile, "{}");
         logLine("[Startup] Preferences file was damaged; kept a copy at " + backup.string());
     } catch (const std::exception& e) {
@@ -73,8 +90,18 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferen
 }
 
 fs::path StoragePreparation::_prepareBoxDir(const fs::path& boxFolder, const std::optional<fs::path>& documents) {
-    fs::create_directories(boxFolder);
+    createPrivateFolders(boxFolder);
     _migrateBoxesFromDocumentsIfNeeded(boxFolder, documents);
+    // Box files of older versions (and copies just migrated) were readable by everyone. In the Documents
+    // folder only the box store's own files change; the folder is the user's.
+    std::vector<fs::path> tightened = tightenToOwnerOnly(boxFolder, true, everyFile);
+    std::error_code ec;
+    if (documents && fs::is_directory(*documents, ec)) {
+        for (fs::path& path : tightenToOwnerOnly(*documents, false, isBoxStoreFile))
+            tightened.push_back(std::move(path));
+    }
+    for (const fs::path& path : tightened)
+        logLine("[Startup] Made owner-only: " + path.string());
     return boxFolder;
 }
 

@@ -13,11 +13,14 @@ class Preferences;
 // left alone (and logged).
 class StoragePreparation {
 public:
-    // Before the preferences store first reads its file: a file that is not JSON (and not blank) is
-    // copied to "<file>.corrupted.<ms since epoch>" (unless that exists) and replaced by "{}".
+    // Before the preferences store first reads its file: the file's folder and the files in it are made
+    // owner-only, and a file that is not JSON (and not blank) is copied to
+    // "<file>.corrupted.<ms since epoch>" (a later millisecond when that name is taken) and replaced by
+    // "{}".
     static void _repairPreferencesFileIfNeeded(const std::filesystem::path& preferencesFile);
 
-    // Creates the box folder (with parents), then migrates box files into it. Returns its path.
+    // Creates the box folder (with parents, owner-only), then migrates box files into it; the folder,
+    // its files and the box files in Documents are made owner-only. Returns its path.
     static std::filesystem::path _prepareBoxDir(const std::filesystem::path& boxFolder,
                                                 const std::optional<std::filesystem::path>& documents);
 

@@ -113,6 +113,7 @@ TEST_F(CliDataSafetyTest, ADamagedOldFrameCostsNothingElseAndIsReportedUntilRepa
     const auto backups = filesStartingWith(boxFolder(), "weekly_todos_dialog__guest.box.corrupted.");
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(readBytes(backups[0]), damaged);
+    EXPECT_EQ(modeOf(backups[0]), 0600u);
     EXPECT_NE(add.err.find(backups[0].string()), std::string::npos) << add.err;
 
     // Repaired: nothing more to report, and nothing was lost.
@@ -191,6 +192,32 @@ TEST_F(CliDataSafetyTest, ExportRefusesWhatIsNotARegularFileAndLeavesNoTemporary
     runOk({"export", "export.json"});
     EXPECT_NE(testing::readText(cwd() / "export.json").find("\"Keep\""), std::string::npos);
     EXPECT_EQ(modeOf(cwd() / "export.json"), 0600u);
+}
+
+TEST_F(CliDataSafetyTest, DataFoldersAndFilesAreOwnerOnlyAlsoWhenTheyWereNot) {
+    runOk({"todo", "weekly", "add", "Private", "--days", "1"});
+    const auto checkPrivate = [&] {
+        EXPECT_EQ(modeOf(dataFolder()), 0700u);
+        EXPECT_EQ(modeOf(boxFolder()), 0700u);
+        for (const auto& entry : fs::directory_iterator(boxFolder()))
+            EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+        for (const auto& entry : fs::directory_iterator(dataFolder())) {
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+            }
+        }
+    };
+    checkPrivate();
+
+    // As an older version left them: readable by everyone.
+    fs::permissions(dataFolder(), fs::perms(0755));
+    fs::permissions(boxFolder(), fs::perms(0755));
+    for (const auto& entry : fs::directory_iterator(boxFolder()))
+        fs::permissions(entry.path(), fs::perms(0644));
+    testing::writeText(dataFolder() / "preferences.json", "{}");
+    fs::permissions(dataFolder() / "preferences.json", fs::perms(0644));
+    runOk({"todo", "weekly", "list"});
+    checkPrivate();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "storage/box/box_error.h"
 #include "storage/box/box_file_system.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -139,10 +140,11 @@ public:
     }
 
     void createDirectories(const std::string& path) override {
-        std::error_code error;
-        std::filesystem::create_directories(path, error);
-        if (error)
-            throw BoxError("Cannot create folder " + path + ": " + error.message());
+        try {
+            createPrivateFolders(path);
+        } catch (const LumaplanError& error) {
+            throw BoxError(error.what());
+        }
     }
 
     void remove(const std::string& path) override {
@@ -161,14 +163,15 @@ public:
             flags |= O_CREAT;
         if (truncate)
             flags |= O_TRUNC;
-        const int fd = ::open(path.c_str(), flags, 0644);
+        // A box holds the user's data: for the user's eyes only.
+        const int fd = ::open(path.c_str(), flags, 0600);
         if (fd < 0)
             fail("Cannot open", path);
         return std::make_unique<PosixFile>(fd, path);
     }
 
     std::unique_ptr<BoxFileLock> tryLock(const std::string& path) override {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             fail("Cannot open", path);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

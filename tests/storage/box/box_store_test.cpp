@@ -529,6 +529,30 @@ TEST_F(BoxStoreTest, AWriteWhoseSyncFailsIsUndone) {
     EXPECT_EQ(store.openBox("unsynced")->keys(), (std::vector<BoxKey>{1u, 3u}));
 }
 
+// Box files hold the user's data: a new folder, box file, lock file or copy of a damaged file is
+// readable by its owner only.
+TEST_F(BoxStoreTest, FilesAndFoldersTheStoreCreatesAreOwnerOnly) {
+    const auto modeOf = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    store.setCurrentFolder((folder / "new" / "boxes").string());
+    auto box = store.openBox("private");
+    box->put(1u, "secret");
+    Bytes damaged = readFile(folder / "new" / "boxes" / "private.box");
+    box->close();
+    damaged.push_back(0x40);
+    writeFile(folder / "new" / "boxes" / "private.box", damaged);
+    store.openBox("private");
+    for (const char* name : {"new", "new/boxes"})
+        EXPECT_EQ(modeOf(folder / name), std::filesystem::perms(0700)) << name;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "new" / "boxes")) {
+        EXPECT_EQ(modeOf(entry.path()), std::filesystem::perms(0600)) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 3u) << "box, lock and the copy of the damaged file";
+}
+
 TEST_F(BoxStoreTest, ClearEmptiesTheBoxAndItsFile) {
     auto box = store.openBox("cleared");
     box->putAll({{1u, 1}, {"t", 2}});
