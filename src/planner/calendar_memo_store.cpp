@@ -2,11 +2,14 @@
 
 #include <map>
 
+#include "core/clock.h"
+#include "core/log.h"
 #include "core/lumaplan_error.h"
 #include "core/time_text.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -77,7 +80,17 @@ MemosByDate CalendarMemoStore::loadByDate() {
             }
             result.emplace_back(entry.key(), std::move(memos));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The text holds every memo of the scope: the file is kept whole before the text goes, and
+        // without that copy the text stays.
+        try {
+            const auto backup = keepCorruptedCopy(prefs.file(), m_env.time().nowMilliseconds());
+            logLine("[CalendarMemoStore] Unreadable calendar memos removed (" + std::string(error.what()) +
+                    "); the file as it was is kept at " + backup.string());
+        } catch (const LumaplanError& copyError) {
+            logLine(std::string("[CalendarMemoStore] Unreadable calendar memos kept: ") + copyError.what());
+            return {};
+        }
         prefs.remove(scopedKey);
         prefs.remove(legacyKey);
         return {};

@@ -137,13 +137,30 @@ bool StoragePreparation::holdsJsonText(const std::string& key) {
 
 void StoragePreparation::_scrubCorruptedPrefs(Preferences& preferences) {
     try {
+        // Damaged: text that is not JSON, or a value that is not text at all (which no reader of the
+        // key can use either).
+        std::vector<std::string> damaged;
         for (const std::string& key : preferences.getKeys()) {
             if (!holdsJsonText(key)) continue;
-            const std::optional<std::string> text = preferences.getString(key);
+            std::optional<std::string> text;
+            try {
+                text = preferences.getString(key);
+            } catch (const PreferenceTypeError&) {
+                damaged.push_back(key);
+                continue;
+            }
             if (!text || text->empty()) continue;
             if (nlohmann::json::accept(*text)) continue;
+            damaged.push_back(key);
+        }
+        if (damaged.empty())
+            return;
+        // One value may hold every memo: the file is kept whole before anything is removed from it.
+        const fs::path backup = keepCorruptedCopy(preferences.file(), defaultClock().nowMilliseconds());
+        for (const std::string& key : damaged) {
             preferences.remove(key);
-            logLine("[Startup] Removed damaged preference " + key);
+            logLine("[Startup] Removed damaged preference " + key + "; its value is kept in " +
+                    backup.string());
         }
     } catch (const std::exception& e) {
         logLine(std::string("[Startup] Preference scrub stopped: ") + e.what());

@@ -30,7 +30,10 @@ public:
                                                    const std::optional<std::filesystem::path>& documents);
 
     // Removes JSON-valued keys (the memo, to-do and quest keys, their scoped forms and the interface
-    // preferences) whose text does not decode as JSON. A value that is not text ends the scrub there.
+    // preferences) whose value is not text or whose text does not decode as JSON. One such value can
+    // hold every memo, so before removing anything the file is kept whole as
+    // "<file>.corrupted.<ms since epoch>", and each removed key is logged with the copy's name; when no
+    // copy can be made, nothing is removed.
     static void _scrubCorruptedPrefs(Preferences& preferences);
 
     // Whether the scrub treats the key as JSON-valued.

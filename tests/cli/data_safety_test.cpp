@@ -220,5 +220,25 @@ TEST_F(CliDataSafetyTest, DataFoldersAndFilesAreOwnerOnlyAlsoWhenTheyWereNot) {
     checkPrivate();
 }
 
+// One damaged memo value (the whole collection) is kept in a copy of the file before it is dropped, and
+// a value of the wrong type no longer blocks every memo command.
+TEST_F(CliDataSafetyTest, ADamagedMemoValueIsKeptAsideAndNoLongerBlocksMemoCommands) {
+    const std::vector<std::string> values = {"5", "\"{not json\"", "[\"a\"]"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+        const std::string text = "{\"theme_mode\":\"dark\",\"calendar_memos__guest\":" + value + "}";
+        testing::writeText(dataFolder() / "preferences.json", text);
+        const test::CliResult list = runOk({"memo", "list"});
+        EXPECT_EQ(list.out, "[]\n");
+        const auto backups = filesStartingWith(dataFolder(), "preferences.json.corrupted.");
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(testing::readText(backups[0]), text);
+        EXPECT_EQ(runOk({"memo", "add", "2025-03-05", "Dentist"}).status, 0);
+        EXPECT_NE(runOk({"memo", "list"}).out.find("Dentist"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace lumaplan

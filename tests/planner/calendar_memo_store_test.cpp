@@ -72,7 +72,8 @@ TEST_F(CalendarMemoStoreTest, LoadAfterSaveEqualsAFreshLoadOfTheStoredText) {
     EXPECT_EQ(afterSave[0].second[1].dateKey, "2025-03-01");
 }
 
-TEST_F(CalendarMemoStoreTest, UnreadableDataDiscardsEveryStoredMemoOfTheScope) {
+// The stored text holds every memo of the scope: it goes only after the file was kept whole.
+TEST_F(CalendarMemoStoreTest, UnreadableDataDiscardsEveryStoredMemoOfTheScopeAfterKeepingTheFile) {
     const char* damaged[] = {
         R"([1,2])",                                  // not an object
         R"({"2025-03-01":{"id":"a"}})",              // value not a list
@@ -85,9 +86,14 @@ TEST_F(CalendarMemoStoreTest, UnreadableDataDiscardsEveryStoredMemoOfTheScope) {
         SCOPED_TRACE(text);
         m_prefs.setString("calendar_memos__guest", text);
         m_prefs.setString("calendar_memos", "{}");
+        const std::string before = testing::readText(m_dir / "preferences.json");
         EXPECT_TRUE(store.loadByDate().empty());
         EXPECT_FALSE(m_prefs.containsKey("calendar_memos__guest"));
         EXPECT_FALSE(m_prefs.containsKey("calendar_memos"));
+        m_clock.advanceMilliseconds(1);
+        const auto copy =
+            m_dir / ("preferences.json.corrupted." + std::to_string(m_clock.nowMilliseconds() - 1));
+        EXPECT_EQ(testing::readText(copy), before);
     }
 }
 

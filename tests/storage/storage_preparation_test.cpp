@@ -1,8 +1,11 @@
 #include "storage/storage_preparation.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 
@@ -118,11 +121,41 @@ TEST_F(ScrubTest, RemovesOnlyDamagedJsonValuedKeys) {
     EXPECT_FALSE(Preferences(dir / "preferences.json").containsKey("todos"));  // gone from the file too
 }
 
-TEST_F(ScrubTest, AValueThatIsNotTextEndsTheScrub) {
-    prefs.setInt("todos", 3);  // keys are visited in order: "todos" before "weeklyQuests"
+// A removed value may hold every memo: the file is kept whole first, and each removal is logged with
+// where its value went. A value that is not text is as unusable as text that is not JSON.
+TEST_F(ScrubTest, DamagedValuesAreRemovedOnlyAfterTheFileIsKept) {
+    FakeClock clock(DateTime::fromMillisecondsSinceEpoch(1735689600000));
+    setDefaultClock(&clock);
+    std::vector<std::string> log;
+    LogSink previous = setLogSink([&](std::string_view line) { log.emplace_back(line); });
+
+    prefs.setInt("todos", 3);
+    prefs.setStringList("calendar_memos__guest", {"a"});
+    prefs.setBool("ui_prefs__local", true);
     prefs.setString("weeklyQuests", "{");
+    prefs.setString("todoQuestConfig", "{\"ok\":true}");
+    prefs.setInt("window_left", 80);  // not JSON-valued: never touched
+    const std::string before = readText(dir / "preferences.json");
     StoragePreparation::_scrubCorruptedPrefs(prefs);
-    EXPECT_TRUE(prefs.containsKey("weeklyQuests"));
+
+    for (const char* removed : {"todos", "calendar_memos__guest", "ui_prefs__local", "weeklyQuests"})
+        EXPECT_FALSE(prefs.containsKey(removed)) << removed;
+    EXPECT_TRUE(prefs.containsKey("todoQuestConfig"));
+    EXPECT_TRUE(prefs.containsKey("window_left"));
+    const fs::path backup = dir / "preferences.json.corrupted.1735689600000";
+    EXPECT_EQ(readText(backup), before);
+    std::size_t logged = 0;
+    for (const std::string& line : log)
+        logged += line.find("Removed damaged preference") != std::string::npos &&
+                  line.find(backup.string()) != std::string::npos;
+    EXPECT_EQ(logged, 4u);
+
+    // Nothing damaged: no copy.
+    clock.advanceMilliseconds(1);
+    StoragePreparation::_scrubCorruptedPrefs(prefs);
+    EXPECT_FALSE(fs::exists(dir / "preferences.json.corrupted.1735689600001"));
+    setLogSink(std::move(previous));
+    setDefaultClock(nullptr);
 }
 
 }  // namespace
