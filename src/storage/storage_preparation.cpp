@@ -69,6 +69,9 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferen
         for (const fs::path& path : tightenToOwnerOnly(preferencesFile.parent_path(), true, everyFile))
             logLine("[Startup] Made owner-only: " + path.string());
     }
+    // Writers that died mid-write (a crash, a kill) leave their whole temporary copy behind.
+    for (const fs::path& path : removeStaleTemporaryFiles(preferencesFile))
+        logLine("[Startup] Removed a stale temporary file: " + path.string());
     try {
         std::error_code ec;
         if (!fs::exists(preferencesFile, ec)) return;

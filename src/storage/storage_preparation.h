@@ -14,9 +14,9 @@ class Preferences;
 class StoragePreparation {
 public:
     // Before the preferences store first reads its file: the file's folder and the files in it are made
-    // owner-only, and a file that is not JSON (and not blank) is copied to
-    // "<file>.corrupted.<ms since epoch>" (a later millisecond when that name is taken) and replaced by
-    // "{}".
+    // owner-only, temporary files that writers left when they died are deleted, and a file that is not
+    // JSON (and not blank) is copied to "<file>.corrupted.<ms since epoch>" (a later millisecond when
+    // that name is taken) and replaced by "{}".
     static void _repairPreferencesFileIfNeeded(const std::filesystem::path& preferencesFile);
 
     // Creates the box folder (with parents, owner-only), then migrates box files into it; the folder,

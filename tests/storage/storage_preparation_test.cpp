@@ -1,6 +1,9 @@
 #include "storage/storage_preparation.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -156,6 +159,24 @@ TEST_F(ScrubTest, DamagedValuesAreRemovedOnlyAfterTheFileIsKept) {
     EXPECT_FALSE(fs::exists(dir / "preferences.json.corrupted.1735689600001"));
     setLogSink(std::move(previous));
     setDefaultClock(nullptr);
+}
+
+TEST(PreferencesRepair, TemporaryFilesOfWritersThatDiedAreRemovedAtStart) {
+    TempDir dir;
+    const fs::path file = dir / "preferences.json";
+    writeText(file, "{\"theme_mode\":\"dark\"}");
+    // A process that has ended: its pid is free.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    for (const std::string& name : {"preferences.json.tmp." + dead, "preferences.json.tmp." + dead + ".4"})
+        writeText(dir / name, "{\"theme_mode\":\"light\"}");
+    StoragePreparation::_repairPreferencesFileIfNeeded(file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(readText(file), "{\"theme_mode\":\"dark\"}");
 }
 
 }  // namespace
