@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -133,25 +132,6 @@ void StartUp::showSecondWindow() {
     m_window->show();
 }
 
-// Appends reach the system at once; this puts them on the disk at most a second later, and before
-// the program quits.
-void StartUp::startBoxFlushing() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    const auto flushBoxes = [env = m_env] {
-        try {
-            env.boxes().flush();
-        } catch (const std::exception& e) {
-            logLine(std::string("[BoxStore] flush failed: ") + e.what());
-        }
-    };
-    auto* timer = new QTimer(app);
-    QObject::connect(timer, &QTimer::timeout, app, flushBoxes);
-    timer->start(1000);
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app, flushBoxes);
-}
-
 namespace {
 
 QCoro::Task<> runFullSync() {
@@ -222,7 +202,6 @@ QCoro::Task<> StartUp::finishMainWindow() {
     try {
         PlannerStartUp::prepareBoxes();
         PlannerStartUp::openStartupBoxes();
-        startBoxFlushing();
         // Holidays, then recurring events: both re-point the box store to the Documents folder.
         PlannerStartUp::initPlannerServices();
 

@@ -49,7 +49,6 @@ private:
     void showSecondWindow();
     void showMainWindow();
     QCoro::Task<> finishMainWindow();
-    void startBoxFlushing();
     void fail(const char* what);
 
     QStringList m_arguments;

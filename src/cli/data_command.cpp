@@ -15,6 +15,7 @@
 #include "planner/local_data_reset_service.h"
 #include "planner/local_records.h"
 #include "storage/atomic_file.h"
+#include "storage/box/box_store.h"
 #include "storage/local_scope.h"
 
 namespace lumaplan::cli {
@@ -103,8 +104,11 @@ Json applyImport(LocalRecords& records, const Json& file) {
             applied[kind.exportKey] = result.toApplyLocal.size();
         });
     });
+    // One sync per box for the whole import; it is reported only once on the disk.
+    BoxSyncGroup group(records.environment().boxes());
     for (const auto& write : writes)
         write();
+    group.commit();
     return applied;
 }
 

@@ -322,7 +322,11 @@ void SyncCoordinator::_applyRemote(const std::function<void()>& write) {
         if (wasListening)
             _subscribeLocalChanges();
     });
+    // One sync per box for the whole burst instead of one per write; the sync counts as done only
+    // once they are on the disk.
+    BoxSyncGroup group(m_env.boxes());
     write();
+    group.commit();
 }
 
 std::optional<TodoQuestProgress> SyncCoordinator::_recomputeTodoQuestXpFromWeeklyProgress() {
