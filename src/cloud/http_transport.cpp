@@ -2,6 +2,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,8 +11,31 @@
 
 namespace lumaplan {
 
+namespace {
+
+// The system's proxy settings (the desktop's, or http_proxy / https_proxy / no_proxy) for the cloud,
+// and none for this machine itself, where the emulators answer.
+class SystemProxyButLoopback final : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        if (HttpTransport::isLoopbackHost(query.peerHostName()))
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
+};
+
+}  // namespace
+
+bool HttpTransport::isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 HttpTransport::HttpTransport(std::chrono::milliseconds timeout) : m_timeout(timeout) {
-    m_manager.setProxy(QNetworkProxy::NoProxy);
+    // The manager owns the factory.
+    m_manager.setProxyFactory(new SystemProxyButLoopback);
 }
 
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) {

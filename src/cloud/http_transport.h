@@ -34,11 +34,14 @@ struct HttpResponse {
 };
 
 // The one HTTP layer of the cloud client: QNetworkAccessManager on the UI thread, awaited with QCoro.
-// Never throws for HTTP or network failures; callers turn a response into their errors. No proxy is
-// used, so local emulators are reached directly.
+// Never throws for HTTP or network failures; callers turn a response into their errors. Requests go
+// through the system's proxy settings, except those to this machine (the local emulators), which are
+// always direct.
 class HttpTransport {
 public:
     explicit HttpTransport(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // localhost, 127.0.0.0/8 and ::1.
+    static bool isLoopbackHost(const QString& host);
     virtual ~HttpTransport() = default;
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
