@@ -10,11 +10,13 @@
 #include <QPalette>
 #include <QProcess>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QWidget>
 #include <exception>
 #include <functional>
 
+#include "app/termination_signals.h"
 #include "cloud/auth_service.h"
 #include "cloud/cloud_services.h"
 #include "cloud/session_account_source.h"
@@ -26,6 +28,7 @@
 #include "state/device_identity_service.h"
 #include "state/device_link_service.h"
 #include "state/pc_device_revocation_watcher.h"
+#include "state/pending_saves.h"
 #include "state/sync_coordinator.h"
 #include "storage/app_folders.h"
 #include "storage/box/box_store.h"
@@ -69,6 +72,7 @@ StartUp::StartUp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 StartUp::~StartUp() {
     *m_alive = false;
     m_window.reset();
+    m_terminationSignals.reset();
 }
 
 void StartUp::initAppFolders() {
@@ -123,6 +127,7 @@ void StartUp::runSteps() {
     });
 
     PlannerStartUp::repairPreferences();
+    saveOnEveryEnd();
     showMainWindow();
     finishMainWindow();
 }
@@ -130,6 +135,24 @@ void StartUp::runSteps() {
 void StartUp::showSecondWindow() {
     m_window = std::make_unique<MultiWindowApp>(MultiWindowApp::windowArgumentsOf(m_arguments));
     m_window->show();
+}
+
+// Saves what still waits when the program ends. Box writes are on the disk when they return; what
+// waits are the pauses on purpose (PendingSaves).
+void StartUp::saveOnEveryEnd() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const auto saveEverything = [] { PendingSaves::instance().flushAll(); };
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, saveEverything);
+    if (auto* gui = qobject_cast<QGuiApplication*>(app))
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, app,
+                         [saveEverything](QSessionManager&) { saveEverything(); });
+    m_terminationSignals = std::make_unique<TerminationSignals>([saveEverything](int signal) {
+        logLine("[StartUp] signal " + std::to_string(signal) + ": saving and quitting");
+        saveEverything();
+        QCoreApplication::quit();
+    });
 }
 
 namespace {

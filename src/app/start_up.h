@@ -15,6 +15,7 @@ namespace lumaplan {
 class AuthProvider;
 class MainWindow;
 class PcDeviceRevocationWatcher;
+class TerminationSignals;
 class ThemeService;
 
 // The program's start and its one composition root: decides between the main window and the second
@@ -49,6 +50,9 @@ private:
     void showSecondWindow();
     void showMainWindow();
     QCoro::Task<> finishMainWindow();
+    // Saves what waits (PendingSaves) when the program ends: the event loop quitting, the session
+    // ending, or a termination signal (which then quits).
+    void saveOnEveryEnd();
     void fail(const char* what);
 
     QStringList m_arguments;
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<ThemeService> m_themeService;
     std::unique_ptr<AuthProvider> m_auth;
     std::unique_ptr<PcDeviceRevocationWatcher> m_revocationWatcher;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
 };
 
 }  // namespace lumaplan

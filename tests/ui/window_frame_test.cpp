@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+#include "state/pending_saves.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/app/window_frame_keeper.h"
@@ -19,7 +20,8 @@ TEST(RestoredFrame, NothingSavedCentresSeventyPercentOfTheScreen) {
     EXPECT_EQ(restoredFrame({}, kScreen), (FrameRect{288, 162, 1344, 756}));
     EXPECT_EQ(restoredFrame({}, FrameRect{1920, 100, 1000, 800}), (FrameRect{2070, 220, 700, 560}));
     // One missing value counts as nothing saved.
-    EXPECT_EQ(restoredFrame(SavedFrame{10, 10, 1000, std::nullopt}, kScreen), (FrameRect{288, 162, 1344, 756}));
+    EXPECT_EQ(restoredFrame(SavedFrame{10, 10, 1000, std::nullopt}, kScreen),
+              (FrameRect{288, 162, 1344, 756}));
     EXPECT_EQ(restoredFrame({}, std::nullopt), (FrameRect{80, 80, 1200, 800}));
 }
 
@@ -37,12 +39,14 @@ TEST(RestoredFrame, ASavedFrameIsPulledBackOnScreenAndTooSmallSizesGrow) {
         {{100, 50, 799.5, 599.9}, {100, 50, 1280, 900}},
         {{1519.5, 779.5, 3000, 2000}, {1519.5, 779.5, 3000, 2000}},
     };
-    for (const Case& c : cases) EXPECT_EQ(restoredFrame(c.saved, kScreen), c.expected) << *c.saved.left;
+    for (const Case& c : cases)
+        EXPECT_EQ(restoredFrame(c.saved, kScreen), c.expected) << *c.saved.left;
     EXPECT_FALSE(restoredFrame(SavedFrame{1, 2, 1000, 700}, std::nullopt).has_value());
 }
 
 TEST(RestoredFrame, AScreenSmallerThanTheClampMarginKeepsTheScreenOrigin) {
-    EXPECT_EQ(restoredFrame(SavedFrame{50, 50, 900, 650}, FrameRect{0, 0, 300, 200}), (FrameRect{0, 0, 900, 650}));
+    EXPECT_EQ(restoredFrame(SavedFrame{50, 50, 900, 650}, FrameRect{0, 0, 300, 200}),
+              (FrameRect{0, 0, 900, 650}));
 }
 
 class FramePreferencesTest : public ::testing::Test {
@@ -79,6 +83,23 @@ TEST_F(FramePreferencesTest, KeeperSavesOnDeactivateAndCloseButDebouncesMoves) {
     QCloseEvent close;
     QApplication::sendEvent(&window, &close);
     EXPECT_EQ(loadSavedFrame(prefs).width, 1100);
+}
+
+// A move still waiting on its 300 ms when the program ends is saved then, not lost.
+TEST_F(FramePreferencesTest, KeeperSavesAWaitingMoveWhenTheProgramEnds) {
+    QWidget window;
+    WindowFrameKeeper keeper(&window, prefs);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(prefs.containsKey("window_left"));
+    window.resize(1111, 777);
+    QApplication::processEvents();
+    EXPECT_EQ(loadSavedFrame(prefs).width, 1000);  // the move waits
+    PendingSaves::instance().flushAll();
+    EXPECT_EQ(loadSavedFrame(prefs).width, 1111);
+    EXPECT_EQ(loadSavedFrame(prefs).height, 777);
 }
 
 }  // namespace

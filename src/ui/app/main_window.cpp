@@ -1,6 +1,9 @@
 #include "ui/app/main_window.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+
+#include "state/pending_saves.h"
 
 namespace lumaplan {
 
@@ -12,6 +15,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     body->setAlignment(Qt::AlignCenter);
     body->setObjectName(QStringLiteral("placeholderBody"));
     setCentralWidget(body);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    PendingSaves::instance().flushAll();
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace lumaplan

@@ -107,7 +107,15 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     connect(m_rail, &SideRail::openMemoRequested, this, &PlannerHomePage::_toggleMemoCollapsed);
 
     m_body = new HomeBody(m_rightPanel, m_rail, this);
-    connect(m_body, &HomeBody::ratioDragged, this, [this](double ratio) { m_ratio = ratio; });
+    connect(m_body, &HomeBody::ratioDragged, this, [this](double ratio) {
+        m_ratio = ratio;
+        m_ratioUnsaved = true;
+    });
+    // A drag cut short by the end of the program still keeps where the divider was.
+    m_pendingRatio = PendingSaves::instance().add([this] {
+        if (m_ratioUnsaved)
+            _setCalendarPanelRatio(m_ratio, true);
+    });
     connect(m_body, &HomeBody::ratioDragFinished, this, [this] { _setCalendarPanelRatio(m_ratio, true); });
 
     auto* calendarCard = card(m_body->calendarFrame(), QStringLiteral("calendarCard"));
@@ -371,6 +379,7 @@ void PlannerHomePage::_setCalendarPanelRatio(double ratio, bool store) {
     m_body->setState(m_ratio, m_todoCollapsed, m_memoCollapsed);
     if (!store)
         return;
+    m_ratioUnsaved = false;
     try {
         m_env.prefs().setDouble(LocalScope::boxName(LocalScope::kCalendarPanelRatio), m_ratio);
     } catch (const std::exception&) {

@@ -13,6 +13,7 @@
 
 #include "core/records/todo.h"
 #include "planner/planner_environment.h"
+#include "state/pending_saves.h"
 
 class QLabel;
 class QToolButton;
@@ -147,6 +148,9 @@ private:
     bool m_todoCollapsed = false;
     bool m_memoCollapsed = false;
     double m_ratio = 0.7;
+    // A divider drag has moved the ratio and its end has not stored it yet.
+    bool m_ratioUnsaved = false;
+    PendingSaves::Registration m_pendingRatio;
     bool m_overlayMode = false;
     bool m_clickThrough = false;
     bool m_started = false;

@@ -13,6 +13,12 @@ WindowFrameKeeper::WindowFrameKeeper(QWidget* window, Preferences& preferences)
     m_debounce.setInterval(300);
     connect(&m_debounce, &QTimer::timeout, this, &WindowFrameKeeper::saveWindowSizeDirect);
     window->installEventFilter(this);
+    m_pendingSave = PendingSaves::instance().add([this] {
+        if (m_debounce.isActive()) {
+            m_debounce.stop();
+            saveWindowSizeDirect();
+        }
+    });
 }
 
 FrameRect WindowFrameKeeper::frameOf(const QWidget* window) {
@@ -26,7 +32,9 @@ void WindowFrameKeeper::applyFrame(QWidget* window, const FrameRect& frame) {
     window->move(qRound(frame.left), qRound(frame.top));
 }
 
-void WindowFrameKeeper::saveWindowSizeDirect() { saveFrame(m_preferences, frameOf(m_window)); }
+void WindowFrameKeeper::saveWindowSizeDirect() {
+    saveFrame(m_preferences, frameOf(m_window));
+}
 
 bool WindowFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
@@ -41,7 +49,8 @@ bool WindowFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::Move:
             case QEvent::Resize:
-                if (m_firstFrameSeen) m_debounce.start();
+                if (m_firstFrameSeen)
+                    m_debounce.start();
                 break;
             case QEvent::WindowDeactivate:
             case QEvent::Close:

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "state/pending_saves.h"
+
 class QWidget;
 
 namespace lumaplan {
@@ -11,7 +13,8 @@ class Preferences;
 struct FrameRect;
 
 // Keeps the main window's frame in the preferences: once after the first frame is drawn, 300 ms
-// after the last move or resize, whenever the window is deactivated and when it closes.
+// after the last move or resize, whenever the window is deactivated and when it closes; a save still
+// waiting on the 300 ms is done at once when the program ends (PendingSaves).
 class WindowFrameKeeper final : public QObject {
     Q_OBJECT
 
@@ -34,6 +37,7 @@ private:
     Preferences& m_preferences;
     QTimer m_debounce;
     bool m_firstFrameSeen = false;
+    PendingSaves::Registration m_pendingSave;
 };
 
 }  // namespace lumaplan

@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "storage/local_change_notifier.h"
+#include "storage/local_scope.h"
 #include "ui/memo/memo_pad_codec.h"
 
 namespace lumaplan {
@@ -97,15 +98,18 @@ MemoPad::MemoPad(PlannerEnvironment environment, QWidget* parent)
     connect(m_editor->document(), &QTextDocument::contentsChanged, this, &MemoPad::_onChanged);
 
     _retranslate();
+    m_scope = LocalScope::scopeSuffix();
     _loadMemo();
     m_subscription = m_env.notices().stream([this](const std::string& topic) {
         if (topic == ChangeTopic::kStorage && !m_editor->hasFocus())
             _loadMemo();
     });
+    m_pendingSave = PendingSaves::instance().add([this] { flushPendingSave(); });
 }
 
 MemoPad::~MemoPad() {
-    m_saveTimer.stop();
+    m_pendingSave.cancel();
+    flushPendingSave();
     m_subscription.cancel();
 }
 
@@ -129,6 +133,7 @@ void MemoPad::_loadMemo() {
         m_loading = true;
         MemoPadCodec::decodeToDocument(stored, *m_editor->document());
         m_lastSavedText = stored;
+        m_scope = LocalScope::scopeSuffix();
         m_loading = false;
     } catch (const std::exception& e) {
         m_loading = false;
@@ -153,7 +158,20 @@ void MemoPad::_onSaveTimer() {
         m_saveTimer.start(static_cast<int>(kSaveDelayMs - waited));
         return;
     }
+    _saveNow();
+}
+
+void MemoPad::flushPendingSave() {
+    if (m_saveTimer.isActive())
+        _saveNow();
+}
+
+void MemoPad::_saveNow() {
     m_saveTimer.stop();
+    if (LocalScope::scopeSuffix() != m_scope) {
+        logLine("[MemoPad] the account changed: an unsaved edit of the previous account is dropped");
+        return;
+    }
     try {
         const QString text = MemoPadCodec::encodeDocument(*m_editor->document());
         if (text == m_lastSavedText)

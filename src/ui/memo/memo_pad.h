@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 #include "planner/planner_environment.h"
 #include "planner/storage_service.h"
+#include "state/pending_saves.h"
 #include "storage/local_change_notifier.h"
 
 class QTextEdit;
@@ -23,7 +25,9 @@ namespace lumaplan {
 // check; tests drive it through _onSaveTimer()). Text equal to the last saved text is not written.
 // On the change notice "storage" the stored text is loaded again, but only while the editor does not
 // have the keyboard focus, so text being typed is never replaced. A load does not schedule a save.
-// Closing the pad drops a save that is still waiting.
+// A save that is still waiting is done at once when the program ends (PendingSaves) and when the pad
+// goes, but only into the account scope the text was loaded from: after a change of account the
+// waiting edit belongs to nobody signed in and is dropped.
 class MemoPad : public QWidget {
     Q_OBJECT
 
@@ -46,6 +50,8 @@ public:
     void _loadMemo();
     // What the save timer runs: saves when the clock shows the debounce has passed, else waits on.
     void _onSaveTimer();
+    // Saves a waiting edit now; nothing when none waits.
+    void flushPendingSave();
     // Bold, italic, underline or strike ("bold", "italic", "underline", "strike") on the selection:
     // removed when the selection already has it, applied otherwise.
     void _toggleStyle(const QString& attribute);
@@ -59,6 +65,7 @@ private:
     void _onChanged();
     void _scheduleSave();
     void _retranslate();
+    void _saveNow();
 
     PlannerEnvironment m_env;
     StorageService m_storage;
@@ -71,7 +78,10 @@ private:
     std::int64_t m_lastChangeMicros = 0;
     bool m_loading = false;
     QString m_lastSavedText;
+    // The account scope the shown text belongs to.
+    std::string m_scope;
     LocalChangeNotifier::Subscription m_subscription;
+    PendingSaves::Registration m_pendingSave;
 };
 
 }  // namespace lumaplan

@@ -11,6 +11,7 @@
 
 #include "planner/planner_fixture.h"
 #include "planner/todo_service.h"
+#include "state/pending_saves.h"
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/memo_panel_frame.h"
 #include "ui/app/home/side_rail.h"
@@ -82,6 +83,15 @@ TEST_F(PlannerHomePageTest, CollapsingBothPanelsShowsTheRailAndReopeningRestores
     EXPECT_EQ(page->body()->calendarFrame()->width(), 750);
     // The ratio was stored under the account-scoped key.
     EXPECT_EQ(m_prefs.getDouble("pc_calendar_panel_ratio__guest"), 0.5);
+}
+
+// The program ending in the middle of a divider drag keeps where the divider was.
+TEST_F(PlannerHomePageTest, ARatioBeingDraggedIsStoredWhenTheProgramEnds) {
+    auto page = makePage();
+    emit page->body()->ratioDragged(0.6);
+    EXPECT_FALSE(m_prefs.containsKey("pc_calendar_panel_ratio__guest"));
+    PendingSaves::instance().flushAll();
+    EXPECT_EQ(m_prefs.getDouble("pc_calendar_panel_ratio__guest"), 0.6);
 }
 
 TEST_F(PlannerHomePageTest, StoredRatioIsReadAtStartAndClamped) {

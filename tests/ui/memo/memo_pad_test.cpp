@@ -6,9 +6,14 @@
 #include <QLineEdit>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <functional>
+#include <utility>
+#include <vector>
 
-#include "ui/calendar/ui_planner_fixture.h"
 #include "planner/storage_service.h"
+#include "state/pending_saves.h"
+#include "storage/local_scope.h"
+#include "ui/calendar/ui_planner_fixture.h"
 
 namespace lumaplan {
 namespace {
@@ -40,7 +45,8 @@ protected:
     }
 
     void countSaves() {
-        m_subscription = m_notifier.stream([this](const std::string& topic) { m_saves += topic == "storage"; });
+        m_subscription =
+            m_notifier.stream([this](const std::string& topic) { m_saves += topic == "storage"; });
     }
 
     int m_saves = 0;
@@ -127,26 +133,57 @@ TEST_F(MemoPadTest, ToolbarTogglesStylesAndColoursDropTheAlpha) {
     pad->_applyColor(MemoPad::swatchColors().last());
     advanceMs(800);
     pad->_onSaveTimer();
-    EXPECT_EQ(storage().loadMemo(),
-              std::optional<std::string>(R"([{"insert":"word","attributes":{"bold":true,"strike":true,"color":"#000000"}},{"insert":"\n"}])"));
+    EXPECT_EQ(
+        storage().loadMemo(),
+        std::optional<std::string>(
+            R"([{"insert":"word","attributes":{"bold":true,"strike":true,"color":"#000000"}},{"insert":"\n"}])"));
     pad->editor()->selectAll();
     pad->_toggleStyle(QStringLiteral("bold"));
     advanceMs(800);
     pad->_onSaveTimer();
     EXPECT_EQ(storage().loadMemo(),
-              std::optional<std::string>(R"([{"insert":"word","attributes":{"strike":true,"color":"#000000"}},{"insert":"\n"}])"));
+              std::optional<std::string>(
+                  R"([{"insert":"word","attributes":{"strike":true,"color":"#000000"}},{"insert":"\n"}])"));
 
     EXPECT_EQ(MemoPad::swatchColors().size(), 10);
     EXPECT_EQ(MemoPad::colorTextOf(MemoPad::swatchColors().at(5)), QStringLiteral("#448AFF"));
     EXPECT_EQ(MemoPad::colorTextOf(QColor(0x00, 0x96, 0x88)), QStringLiteral("#009688"));
 }
 
-TEST_F(MemoPadTest, ClosingThePadDropsAWaitingSave) {
+// Whatever ends the pad or the program saves the edit typed just before: nothing waits for a timer
+// that will never fire.
+TEST_F(MemoPadTest, AnEditTypedJustBeforeTheEndIsSaved) {
+    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<MemoPad>&)>>> ends = {
+        {"the pad goes", [](std::unique_ptr<MemoPad>& pad) { pad.reset(); }},
+        {"the program ends", [](std::unique_ptr<MemoPad>&) { PendingSaves::instance().flushAll(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        storage().saveMemo("", m_clock.now());
+        auto pad = makePad();
+        type(*pad, QStringLiteral("last words"));
+        advanceMs(100);
+        end(pad);
+        EXPECT_EQ(storage().loadMemo(), std::optional<std::string>(R"([{"insert":"last words\n"}])"));
+        if (pad) {
+            EXPECT_FALSE(pad->saveTimer().isActive());
+            advanceMs(2000);
+            pad->_onSaveTimer();  // a late timer writes nothing more
+            EXPECT_EQ(storage().loadMemoUpdatedAt()->microsecondsSinceEpoch(),
+                      m_clock.nowMicroseconds() - 2000 * 1000);
+        }
+    }
+}
+
+// A waiting edit belongs to the account it was typed in: after a change of account it is not written
+// into the new account's memo pad.
+TEST_F(MemoPadTest, AWaitingEditIsNotSavedIntoAnotherAccount) {
     auto pad = makePad();
-    type(*pad, QStringLiteral("lost"));
+    type(*pad, QStringLiteral("guest's words"));
+    LocalScope::setAccountSource([] { return AccountInfo{"someone", false}; });
     pad.reset();
-    advanceMs(2000);
-    QApplication::processEvents();
+    EXPECT_EQ(storage().loadMemo(), std::nullopt);
+    LocalScope::setAccountSource({});
     EXPECT_EQ(storage().loadMemo(), std::nullopt);
 }
 

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QWidget>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "app/start_up.h"
+#include "app/termination_signals.h"
+#include "cloud/auth_user.h"
+#include "cloud/await_task.h"
+#include "cloud/cloud_services.h"
+#include "cloud/memory_secret_store.h"
+#include "storage/preferences.h"
+#include "support/temp_dir.h"
+#include "ui/memo/memo_pad.h"
+
+namespace lumaplan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole program, started for a signed-in account in a home of its own, up to its home page.
+class SavingOnExitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", home.path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        QCoreApplication::setApplicationName("lumaplan");
+        QCoreApplication::setOrganizationName(QString());
+        Preferences::resetInstance();
+        CloudServices::Options options;
+        auto secrets = std::make_unique<MemorySecretStore>();
+        AuthUser user;
+        user.uid = "Ab9";
+        user.email = "a@example.com";
+        user.providerIds = {"google.com"};
+        awaitTask(secrets->write(
+            nlohmann::json{{"version", 1}, {"refreshToken", "refresh"}, {"user", user.toJson()}}.dump()));
+        options.secrets = std::move(secrets);
+        options.cacheFile = ":memory:";
+        CloudServices::setInstance(std::make_unique<CloudServices>(CloudConfig{}, std::move(options)));
+    }
+    void TearDown() override {
+        CloudServices::setInstance(nullptr);
+        Preferences::resetInstance();
+        setenv("HOME", m_oldHome.c_str(), 1);
+    }
+
+    // The memo pad of the started program's home page.
+    MemoPad* startToMemoPad(StartUp& startUp) {
+        if (!startUp.run())
+            return nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        MemoPad* pad = nullptr;
+        while (!pad && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (startUp.window())
+                pad = startUp.window()->findChild<MemoPad*>();
+        }
+        return pad;
+    }
+
+    static void typeInto(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+        }
+    }
+
+    nlohmann::json storedPreferences() const {
+        std::ifstream in(home / ".local/share/lumaplan/preferences.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    testing::TempDir home;
+
+private:
+    std::string m_oldHome;
+};
+
+// Text typed an instant before the program ends is on the disk afterwards, whichever way it ends:
+// the window closed, or a termination signal (a shutdown, Ctrl+C). Only the event loop runs between
+// typing and the end; no timer gets to fire.
+TEST_F(SavingOnExitTest, TheLastMemoPadEditSurvivesEveryWayTheProgramEnds) {
+    const std::vector<std::pair<const char*, std::function<void(StartUp&)>>> ends = {
+        {"window closed", [](StartUp& startUp) { startUp.window()->close(); }},
+        {"SIGTERM",
+         [](StartUp&) {
+             std::raise(SIGTERM);
+             QCoreApplication::processEvents();
+         }},
+        {"SIGINT",
+         [](StartUp&) {
+             std::raise(SIGINT);
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& [how, end] : ends) {
+        SCOPED_TRACE(how);
+        Preferences::resetInstance();
+        fs::remove(home / ".local/share/lumaplan/preferences.json");
+        StartUp startUp({});
+        MemoPad* pad = startToMemoPad(startUp);
+        ASSERT_NE(pad, nullptr);
+        pad->editor()->setFocus();
+        typeInto(pad->editor(), QString::fromUtf8("마지막 말"));
+        ASSERT_TRUE(pad->saveTimer().isActive());
+        end(startUp);
+        const nlohmann::json stored = storedPreferences();
+        ASSERT_TRUE(stored.contains("memo__Ab9")) << stored.dump();
+        EXPECT_EQ(stored["memo__Ab9"], "[{\"insert\":\"마지막 말\\n\"}]");
+    }
+}
+
+TEST(TerminationSignalsTest, ASignalBecomesACallFromTheEventLoop) {
+    struct sigaction before = {};
+    sigaction(SIGHUP, nullptr, &before);
+    std::vector<int> seen;
+    {
+        TerminationSignals handlers([&seen](int signal) { seen.push_back(signal); });
+        ASSERT_TRUE(handlers.isInstalled());
+        std::raise(SIGHUP);
+        EXPECT_TRUE(seen.empty());  // not inside the handler
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen, std::vector<int>{SIGHUP});
+    }
+    // Gone: the previous handler is back.
+    struct sigaction after = {};
+    sigaction(SIGHUP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace
+}  // namespace lumaplan
