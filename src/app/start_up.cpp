@@ -205,7 +205,7 @@ void StartUp::showMainWindow() {
 
     // The system's brightness, read before the program's own palette replaces it.
     m_systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    FontLoader::loadBundledFonts();
+    FontLoader::useBundledFonts();
 
     auto* loading = new LoadingText;
     loading->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,8 @@
-// lumaplan_screenshots OUT_DIR [--only NAME] [--langs ko,ja,en] [--themes light,dark] [--tutorial DIR]
+// lumaplan_screenshots OUT_DIR [--only NAME] [--langs ko,ja,en] [--themes light,dark] [--preset ID]
+//                      [--font KEY] [--scale FACTOR] [--tutorial DIR]
 //
+// --font KEY, --scale FACTOR: the font of the catalogue and the text scale the user chose (default: the
+// system font at 1.0).
 // --tutorial DIR: afterwards, makes the tutorial's pictures (DIR/tuto1.png … tuto5.png) from the Korean
 // screens just rendered (assets/tutorial holds the ones the program ships).
 //
@@ -16,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 
 #include "core/clock.h"
 #include "sample_world.h"
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2) {
         std::fprintf(stderr,
                      "usage: lumaplan_screenshots OUT_DIR [--only NAME] [--langs ko,ja,en] "
-                     "[--themes light,dark] [--preset ID] [--tutorial DIR]\n");
+                     "[--themes light,dark] [--preset ID] [--font KEY] [--scale FACTOR] [--tutorial DIR]\n");
         return 2;
     }
     const QString out = args[1];
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
     QStringList themes = {"light", "dark"};
     QString preset = "default";
     QString tutorialDir;
+    std::optional<QString> font;
+    double scale = 1.0;
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == "--only")
             only = args[i + 1];
@@ -86,6 +92,10 @@ int main(int argc, char** argv) {
             preset = args[i + 1];
         else if (args[i] == "--tutorial")
             tutorialDir = args[i + 1];
+        else if (args[i] == "--font")
+            font = args[i + 1];
+        else if (args[i] == "--scale")
+            scale = args[i + 1].toDouble();
     }
     QDir().mkpath(out);
     FontLoader::loadBundledFonts();
@@ -98,9 +108,9 @@ int main(int argc, char** argv) {
         TranslationInstaller::installLanguage(app, lang);
         for (const QString& brightness : themes) {
             const ThemePreset& chosen = ThemePresets::byId(preset);
-            const Theme theme = brightness == "dark" ? buildDarkTheme(std::nullopt, &chosen)
-                                                     : buildLightTheme(std::nullopt, &chosen);
-            ThemeApplier::apply(app, theme);
+            const Theme theme =
+                brightness == "dark" ? buildDarkTheme(font, &chosen) : buildLightTheme(font, &chosen);
+            ThemeApplier::apply(app, theme, scale > 0 ? scale : 1.0);
             for (const ScreenMaker& maker : ScreenRegistry::all()) {
                 if (!only.isEmpty() && maker.name != only)
                     continue;

@@ -107,7 +107,8 @@ void MyPlannerApp::applyUiPrefs() {
     if (languageChanged)
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
             m_language = TranslationInstaller::install(*app, QString::fromStdString(m_prefs.localeTag));
-    if (themeChanged)
+    // The language orders the CJK fonts of the theme too.
+    if (themeChanged || languageChanged)
         applyTheme();
     if (QWidget* top = window())
         top->setWindowTitle(AppLocalizations::appTitle());
@@ -125,7 +126,7 @@ void MyPlannerApp::applyTheme() {
     // The text scale is a fixed factor of every font size the theme sets, in place of the system's.
     const double scale = m_prefs.textScale > 0 ? m_prefs.textScale : 1.0;
     const QString look =
-        QStringLiteral("%1|%2|%3|%4").arg(dark).arg(theme.presetId, theme.fontFamily).arg(scale);
+        QStringLiteral("%1|%2|%3|%4").arg(dark).arg(theme.presetId, theme.fontFamilies.join(',')).arg(scale);
     if (look == m_appliedLook)
         return;
     // A change of look on screen blends into the new one.

@@ -11,6 +11,24 @@ std::map<QString, QString>& registeredFamilies() {
     return families;
 }
 
+std::function<void(const QString&)>& loader() {
+    static std::function<void(const QString&)> load;
+    return load;
+}
+
+// Keys whose own font is not available under an open licence, with the shipped face nearest to each.
+const std::map<QString, QString>& standIns() {
+    static const std::map<QString, QString> faces = {
+        {"paperlogy", "suit"},                // geometric sans in many weights
+        {"brushwell", "nanum-brush-script"},  // brush handwriting
+        {"hambaknun", "bm-yeonsung"},         // soft round handwriting
+        {"nalgae", "bm-hanna-air"},           // light, airy sans
+        {"dunggeunmiso", "bm-hanna-pro"},     // round friendly display
+        {"kkukkukk", "nanum-pen-script"},     // pen handwriting
+    };
+    return faces;
+}
+
 }  // namespace
 
 const std::vector<FontCatalog::Entry>& FontCatalog::entries() {
@@ -46,9 +64,26 @@ QString FontCatalog::normalize(const QString& text) {
     return QString();
 }
 
+QString FontCatalog::fileBaseFor(const QString& key) {
+    const auto found = standIns().find(key);
+    return found != standIns().end() ? found->second : key;
+}
+
+bool FontCatalog::isStandIn(const QString& key) {
+    return standIns().count(key) > 0;
+}
+
 QString FontCatalog::familyFor(const QString& key) {
     auto found = registeredFamilies().find(key);
+    if (found == registeredFamilies().end() && !key.isEmpty() && loader()) {
+        loader()(key);
+        found = registeredFamilies().find(key);
+    }
     return found == registeredFamilies().end() ? QString() : found->second;
+}
+
+void FontCatalog::setLoader(std::function<void(const QString&)> load) {
+    loader() = std::move(load);
 }
 
 void FontCatalog::registerFamily(const QString& key, const QString& family) {
@@ -57,6 +92,7 @@ void FontCatalog::registerFamily(const QString& key, const QString& family) {
 
 void FontCatalog::clearRegisteredFamilies() {
     registeredFamilies().clear();
+    loader() = nullptr;
 }
 
 }  // namespace lumaplan

@@ -2,13 +2,50 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <map>
 
 #include "core/log.h"
+#include "ui/theme/blank_glyph_filter.h"
 #include "ui/theme/font_catalog.h"
 
 namespace lumaplan {
+
+namespace {
+
+// Files already given to the font database, with the family each registered ("" when unreadable):
+// two keys may share a stand-in's files.
+std::map<QString, QString>& loadedFiles() {
+    static std::map<QString, QString> files;
+    return files;
+}
+
+QString registerFile(const QString& path) {
+    if (const auto found = loadedFiles().find(path); found != loadedFiles().end())
+        return found->second;
+    QString family;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const BlankGlyphFilter::Result filtered = BlankGlyphFilter::filter(file.readAll());
+        const int id = QFontDatabase::addApplicationFontFromData(filtered.font);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            family = families.front();
+    }
+    if (family.isEmpty())
+        logLine("[FontLoader] Unreadable font file: " + path.toStdString());
+    loadedFiles()[path] = family;
+    return family;
+}
+
+bool hasFontFiles(const QString& folder) {
+    const QDir dir(folder);
+    return dir.exists() && !dir.entryList({"*.ttf", "*.otf"}, QDir::Files).isEmpty();
+}
+
+}  // namespace
 
 QStringList FontLoader::defaultFontFolders() {
     QStringList folders;
@@ -20,36 +57,45 @@ QStringList FontLoader::defaultFontFolders() {
     return folders;
 }
 
+bool FontLoader::loadKey(const QString& folder, const QString& key) {
+    const QString base = FontCatalog::fileBaseFor(key);
+    if (base.isEmpty())
+        return false;
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {base + ".ttf", base + ".otf", base + "-*.ttf", base + "-*.otf"}, QDir::Files, QDir::Name);
+    bool registered = false;
+    for (const QFileInfo& file : files) {
+        const QString family = registerFile(file.absoluteFilePath());
+        if (!family.isEmpty() && !registered) {
+            FontCatalog::registerFamily(key, family);
+            registered = true;
+        }
+    }
+    return registered;
+}
+
 QStringList FontLoader::loadBundledFonts(const QStringList& folders) {
     QStringList loaded;
     for (const QString& folder : folders) {
-        const QDir dir(folder);
-        if (!dir.exists())
+        if (!QDir(folder).exists())
             continue;
-        // A key's files are named after it: <key>.ttf / .otf, or <key>-<weight>.ttf for several weights.
         for (const QString& key : FontCatalog::keys()) {
-            if (key.isEmpty())
-                continue;
-            const QFileInfoList files = dir.entryInfoList(
-                {key + ".ttf", key + ".otf", key + "-*.ttf", key + "-*.otf"}, QDir::Files, QDir::Name);
-            for (const QFileInfo& file : files) {
-                const int id = QFontDatabase::addApplicationFont(file.absoluteFilePath());
-                const QStringList families =
-                    id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-                if (families.isEmpty()) {
-                    logLine("[FontLoader] Unreadable font file: " + file.absoluteFilePath().toStdString());
-                    continue;
-                }
-                if (FontCatalog::familyFor(key).isEmpty()) {
-                    FontCatalog::registerFamily(key, families.front());
-                    loaded << key;
-                }
-            }
+            if (!key.isEmpty() && FontCatalog::familyFor(key).isEmpty() && loadKey(folder, key))
+                loaded << key;
         }
         if (!loaded.isEmpty())
             break;
     }
     return loaded;
+}
+
+void FontLoader::useBundledFonts(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (hasFontFiles(folder)) {
+            FontCatalog::setLoader([folder](const QString& key) { loadKey(folder, key); });
+            return;
+        }
+    }
 }
 
 }  // namespace lumaplan

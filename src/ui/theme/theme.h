@@ -39,8 +39,8 @@ struct Theme {
     CustomColors extraColors;
     // The user's font family (a catalogue key resolved to the loaded family), or empty for the system font.
     QString fontFamily;
-    // The families text is drawn with, first choice first, ending in families that cover Korean and
-    // Japanese so that no text falls back to empty boxes.
+    // The families text is drawn with, first choice first, then the system's CJK and colour emoji
+    // families, so that every character is drawn by some font.
     QStringList fontFamilies;
     ThemeMetrics metrics;
 

@@ -72,16 +72,24 @@ ColorScheme ThemeBuilder::_schemeFromSurfaceSpec(const ThemeSurfaceSpec& surface
     return scheme;
 }
 
-QStringList ThemeBuilder::fontFamiliesFor(const QString& family) {
+QStringList ThemeBuilder::fontFamiliesFor(const QString& family, QLocale::Language language) {
+    // The CJK faces of Linux, Windows and macOS; absent ones are passed over when text is drawn.
+    static const QStringList korean = {"Noto Sans CJK KR", "Noto Sans KR",        "Source Han Sans K",
+                                       "Malgun Gothic",    "Apple SD Gothic Neo", "NanumGothic"};
+    static const QStringList japanese = {"Noto Sans CJK JP", "Noto Sans JP", "Source Han Sans",
+                                         "Yu Gothic UI",     "Meiryo UI",    "Hiragino Sans"};
+    static const QStringList emoji = {"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji"};
+    static const QStringList symbols = {"Segoe UI Symbol", "Noto Sans", "DejaVu Sans"};
     QStringList families;
     if (!family.isEmpty())
         families << family;
-    families << "Noto Sans CJK KR"
-             << "Noto Sans KR"
-             << "NanumGothic"
-             << "Noto Sans CJK JP"
-             << "Noto Sans"
-             << "DejaVu Sans";
+    // Han characters take the forms of the interface's language.
+    if (language == QLocale::Japanese)
+        families << japanese << korean;
+    else
+        families << korean << japanese;
+    families << emoji << symbols;
+    families.removeDuplicates();
     return families;
 }
 
@@ -106,7 +114,7 @@ Theme ThemeBuilder::_buildTheme(const std::optional<QString>& fontFamily, const 
     theme.extraColors = preset.extraColors(dark);
     const QString key = FontCatalog::normalize(fontFamily.value_or(QString()));
     theme.fontFamily = key.isEmpty() ? QString() : FontCatalog::familyFor(key);
-    theme.fontFamilies = fontFamiliesFor(theme.fontFamily);
+    theme.fontFamilies = fontFamiliesFor(theme.fontFamily, QLocale().language());
     return theme;
 }
 

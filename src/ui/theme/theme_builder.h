@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -26,8 +27,10 @@ public:
     static QColor contrastColor(const QColor& colour);
     // Relative luminance estimate: dark when (L + 0.05)² is at most 0.15.
     static bool isEstimatedDark(const QColor& colour);
-    // Families to draw text with: the chosen one first, then families that carry Hangul and Kana.
-    static QStringList fontFamiliesFor(const QString& family);
+    // Families to draw text with, so that every character is drawn by some font: the chosen one first,
+    // then the system's CJK families (those of the interface's language first, for the forms of Han
+    // characters), then the colour emoji fonts, then symbol fonts.
+    static QStringList fontFamiliesFor(const QString& family, QLocale::Language language = QLocale::Korean);
 };
 
 // The complete theme for one brightness; no font family keeps the system font, no preset is "default".

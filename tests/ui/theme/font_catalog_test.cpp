@@ -38,17 +38,33 @@ TEST(FontCatalog, NormalizesLabelsAndKeysAndDropsEverythingElse) {
         EXPECT_EQ(FontCatalog::normalize(QString::fromUtf8(text)), QString::fromUtf8(key)) << text;
 }
 
-TEST(FontLoader, RegistersTheShippedFontsUnderTheirKeysWithHangul) {
+// Every key of the catalogue draws with a shipped face: its own, or the stand-in nearest to it.
+TEST(FontLoader, EveryKeyGetsAShippedFaceWithHangul) {
     FontCatalog::clearRegisteredFamilies();
     const QStringList loaded = FontLoader::loadBundledFonts();
-    for (const char* key : {"jua", "dohyeon", "suit"}) {
-        EXPECT_TRUE(loaded.contains(key)) << key;
+    for (const QString& key : FontCatalog::keys()) {
+        if (key.isEmpty())
+            continue;
+        EXPECT_TRUE(loaded.contains(key)) << key.toStdString();
         const QString family = FontCatalog::familyFor(key);
-        ASSERT_FALSE(family.isEmpty()) << key;
-        EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(0xD55C)) << key;  // 한
+        ASSERT_FALSE(family.isEmpty()) << key.toStdString();
+        EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(0xD55C)) << key.toStdString();  // 한
     }
-    EXPECT_TRUE(FontCatalog::familyFor("dunggeunmo").isEmpty());  // nothing shipped: the system font
+    EXPECT_EQ(FontCatalog::familyFor("dunggeunmo"), "NeoDunggeunmo");
+    EXPECT_EQ(FontCatalog::familyFor("paperlogy"), FontCatalog::familyFor("suit"));  // a stand-in
+    EXPECT_TRUE(FontCatalog::isStandIn("paperlogy"));
+    EXPECT_FALSE(FontCatalog::isStandIn("jua"));
     FontCatalog::clearRegisteredFamilies();
+}
+
+// At start nothing is read: a key's files are loaded when its family is first asked for.
+TEST(FontLoader, UsingTheShippedFontsLoadsAKeyOnItsFirstUse) {
+    FontCatalog::clearRegisteredFamilies();
+    FontLoader::useBundledFonts();
+    EXPECT_EQ(FontCatalog::familyFor("jua"), "BM JUA_TTF");
+    EXPECT_EQ(FontCatalog::familyFor(""), "");
+    FontCatalog::clearRegisteredFamilies();
+    EXPECT_EQ(FontCatalog::familyFor("jua"), "");  // the loader went with the families
 }
 
 TEST(FontLoader, SkipsUnreadableFilesAndEmptyFolders) {

@@ -209,6 +209,15 @@ TEST(ThemeBuilder, UsesTheCatalogueFontOnlyWhenItWasLoadedAndAlwaysEndsInCjkFami
     EXPECT_TRUE(buildDarkTheme(QString("Arial")).fontFamily.isEmpty());
     EXPECT_TRUE(buildLightTheme().fontFamilies.contains("Noto Sans CJK KR"));
     FontCatalog::clearRegisteredFamilies();
+
+    // After the chosen face: the CJK faces, those of the interface's language first, then colour emoji.
+    for (const QLocale::Language language : {QLocale::Korean, QLocale::Japanese, QLocale::English}) {
+        const QStringList families = ThemeBuilder::fontFamiliesFor("BM JUA_TTF", language);
+        EXPECT_EQ(families.front(), "BM JUA_TTF");
+        const auto at = [&families](const char* family) { return families.indexOf(family); };
+        EXPECT_EQ(at("Noto Sans CJK JP") < at("Noto Sans CJK KR"), language == QLocale::Japanese);
+        EXPECT_GT(at("Noto Color Emoji"), std::max(at("Noto Sans CJK JP"), at("Noto Sans CJK KR")));
+    }
 }
 
 TEST(ThemeApplier, SwitchingThemesWhileRunningRestylesTheApplication) {
