@@ -1,6 +1,6 @@
 // The screens of the calendar, memo and quest areas: the home page with its calendar, memos, holidays,
 // recurring events and quests; the quick memo popup; the memo side sheet; the recurring-event and
-// custom holiday dialogs; the quest dialog and quest management; the memo pad.
+// custom holiday dialogs and the date picker; the quest dialog and quest management; the memo pad.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextEdit>
@@ -15,6 +15,7 @@
 #include "ui/app/planner_home_page.h"
 #include "ui/calendar/calendar_widget.h"
 #include "ui/calendar/custom_holiday_dialog.h"
+#include "ui/calendar/date_picker_dialog.h"
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/memo/memo_pad.h"
 #include "ui/quest/todo_quest_dialog.h"
@@ -191,6 +192,17 @@ const ScreenRegistry::Registration holidayDialog{
                     return dialog;
                 },
                 {}}};
+
+// The side sheet's end-date picker for a range memo starting on the 14th: days before it are dimmed.
+const ScreenRegistry::Registration datePicker{ScreenMaker{
+    "date-picker",
+    [](const ScreenContext&) -> std::unique_ptr<QWidget> {
+        auto dialog =
+            std::make_unique<DatePickerDialog>(QDate(2025, 3, 18), QDate(2025, 3, 14), QDate(2030, 12, 31));
+        dialog->resize(380, 360);
+        return dialog;
+    },
+    {}}};
 
 const ScreenRegistry::Registration questDialog{
     ScreenMaker{"quest-dialog",

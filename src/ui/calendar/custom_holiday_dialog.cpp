@@ -1,7 +1,6 @@
 #include "ui/calendar/custom_holiday_dialog.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "planner/holiday_service.h"
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
+#include "ui/calendar/themed_calendar.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
@@ -87,26 +87,10 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
     layout->addWidget(m_name);
 
     layout->addWidget(new QLabel(QStringLiteral("날짜 선택"), content));
-    m_calendar = new QCalendarWidget(content);
+    m_calendar = new ThemedCalendar(content);
     m_calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 12, 31));
     m_calendar->setSelectedDate(m_picked);
     m_calendar->setMinimumHeight(260);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    {
-        // The month title bar and the days in the theme's colours (the stock look ignores a dark theme).
-        const ColorScheme& scheme = activeTheme().scheme;
-        m_calendar->setStyleSheet(
-            QStringLiteral(
-                "QWidget#qt_calendar_navigationbar { background: %1; border-radius: 8px; }"
-                "QWidget#qt_calendar_navigationbar QToolButton { color: %2; background: transparent; "
-                "font-weight: 700; }"
-                "QWidget#qt_calendar_navigationbar QSpinBox { color: %2; background: transparent; }"
-                "QCalendarWidget QAbstractItemView { background: %3; color: %2; "
-                "selection-background-color: %4; selection-color: %5; }"
-                "QCalendarWidget QAbstractItemView:disabled { color: %6; }")
-                .arg(scheme.surfaceContainerHigh.name(), scheme.onSurface.name(), scheme.surface.name(),
-                     scheme.primary.name(), scheme.onPrimary.name(), scheme.outline.name()));
-    }
     connect(m_calendar, &QCalendarWidget::clicked, this, &CustomHolidayDialog::setPickedDate);
     layout->addWidget(m_calendar);
     m_pickedLabel = new QLabel(content);

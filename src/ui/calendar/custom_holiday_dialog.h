@@ -8,7 +8,6 @@
 #include "core/records/custom_holiday.h"
 
 class QButtonGroup;
-class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -16,6 +15,8 @@ class QVBoxLayout;
 #include "ui/widgets/confirm_dialog.h"
 
 namespace lumaplan {
+
+class ThemedCalendar;
 
 class HolidayService;
 
@@ -62,7 +63,7 @@ private:
     int m_filter = 1;
     QDate m_picked;
     QLineEdit* m_name = nullptr;
-    QCalendarWidget* m_calendar = nullptr;
+    ThemedCalendar* m_calendar = nullptr;
     QLabel* m_pickedLabel = nullptr;
     QLabel* m_count = nullptr;
     QButtonGroup* m_filterGroup = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/memo/memo_side_sheet.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,6 +14,7 @@
 #include <algorithm>
 
 #include "ui/calendar/calendar_colors.h"
+#include "ui/calendar/date_picker_dialog.h"
 #include "ui/memo/submit_text_edit.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
@@ -308,19 +308,9 @@ void MemoSideSheet::_refreshFooter() {
 
 void MemoSideSheet::pickEndDate() {
     const auto [first, last] = rangeEndLimits(m_date);
-    QDialog dialog(this);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(m_rangeEnd < m_date ? m_date : m_rangeEnd);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted)
-        setRangeEnd(calendar->selectedDate());
+    if (const auto picked =
+            DatePickerDialog::pick(this, m_rangeEnd < m_date ? m_date : m_rangeEnd, first, last))
+        setRangeEnd(*picked);
 }
 
 void MemoSideSheet::_submitNewMemo() {
