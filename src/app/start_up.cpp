@@ -213,7 +213,11 @@ void StartUp::showMainWindow() {
 
     m_mainWindow = window.get();
     m_window = std::move(window);
-    m_window->show();
+    // Maximised last time: maximised again, over the frame it is restored to.
+    if (loadSavedMaximized(preferences))
+        m_window->showMaximized();
+    else
+        m_window->show();
 }
 
 // The session first: the account it restores owns every box opened after it.
@@ -243,6 +247,9 @@ QCoro::Task<> StartUp::finishMainWindow() {
         services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
         services.linkActions.linkWithSecret = linkWithSecret;
         services.linkActions.signInAsGuest = signInAsGuest;
+        services.linkActions.cloudConfigured = [] {
+            return CloudServices::instance().config().isConfigured();
+        };
         services.onHomePage = [auth = m_auth.get(), env = m_env](PlannerHomePage& page) {
             SyncCoordinator::instance().startNetworkListener();
             HomePanels::install(page, env, auth);

@@ -124,6 +124,20 @@ TEST_F(SavingOnExitTest, TheLastMemoPadEditSurvivesEveryWayTheProgramEnds) {
     }
 }
 
+// Maximised when the program ended, maximised when it starts again.
+TEST_F(SavingOnExitTest, AMaximisedWindowComesBackMaximised) {
+    const fs::path support = home / ".local/share/lumaplan";
+    fs::create_directories(support);
+    std::ofstream(support / "preferences.json")
+        << R"({"window_left":100.0,"window_top":80.0,"window_width":1000.0,"window_height":700.0,)"
+        << R"("window_maximized":true})";
+    StartUp startUp({});
+    ASSERT_TRUE(startUp.run());
+    ASSERT_NE(startUp.window(), nullptr);
+    EXPECT_TRUE(startUp.window()->isMaximized());
+    EXPECT_EQ(startUp.window()->normalGeometry().size(), QSize(1000, 700));
+}
+
 TEST(TerminationSignalsTest, ASignalBecomesACallFromTheEventLoop) {
     struct sigaction before = {};
     sigaction(SIGHUP, nullptr, &before);

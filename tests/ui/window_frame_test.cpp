@@ -85,6 +85,32 @@ TEST_F(FramePreferencesTest, KeeperSavesOnDeactivateAndCloseButDebouncesMoves) {
     EXPECT_EQ(loadSavedFrame(prefs).width, 1100);
 }
 
+// A maximised window is remembered as maximised, over the frame it comes back to when restored.
+TEST_F(FramePreferencesTest, KeeperRemembersTheMaximisedStateAndTheFrameUnderIt) {
+    QWidget window;
+    WindowFrameKeeper keeper(&window, prefs);
+    window.resize(1000, 700);
+    window.move(40, 30);
+    window.show();
+    QApplication::processEvents();
+    const FrameRect normal = WindowFrameKeeper::frameOf(&window);
+    window.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isMaximized());
+    QCloseEvent close;
+    QApplication::sendEvent(&window, &close);
+    EXPECT_TRUE(loadSavedMaximized(prefs));
+    EXPECT_EQ(loadSavedFrame(prefs).width, normal.width);
+    EXPECT_EQ(loadSavedFrame(prefs).height, normal.height);
+
+    window.showNormal();
+    QApplication::processEvents();
+    QApplication::sendEvent(&window, &close);
+    EXPECT_FALSE(loadSavedMaximized(prefs));
+    prefs.setString(kWindowMaximized, "yes");
+    EXPECT_FALSE(loadSavedMaximized(prefs));  // unreadable: not maximised
+}
+
 // A move still waiting on its 300 ms when the program ends is saved then, not lost.
 TEST_F(FramePreferencesTest, KeeperSavesAWaitingMoveWhenTheProgramEnds) {
     QWidget window;

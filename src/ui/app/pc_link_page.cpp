@@ -12,7 +12,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "cloud/cloud_config.h"
 #include "core/log.h"
+#include "storage/app_folders.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/app_logo.h"
 #include "ui/widgets/busy_circle.h"
@@ -168,6 +170,16 @@ bool PcLinkPage::confirm(const ConfirmRequest& question) {
     return askToConfirm(this, question);
 }
 
+QString PcLinkPage::noCloudMessage() {
+    const QString file =
+        QString::fromStdString((AppFolders::applicationSupport() / CloudConfig::kFileName).string());
+    return QStringLiteral(
+               "연동할 클라우드가 설정되어 있지 않아요. %1 에 Firebase 프로젝트 설정을 넣거나 "
+               "LUMAPLAN_PROJECT_ID와 LUMAPLAN_API_KEY 환경 변수를 설정한 뒤 다시 시작해 주세요. "
+               "그동안은 게스트로 사용할 수 있어요.")
+        .arg(file);
+}
+
 QCoro::Task<> PcLinkPage::_handleLink() {
     if (m_busy)
         co_return;
@@ -175,6 +187,11 @@ QCoro::Task<> PcLinkPage::_handleLink() {
     const QString secret = m_key->text().trimmed();
     if (secret.isEmpty()) {
         m_message->showMessage(QStringLiteral("연동 키를 입력해주세요."));
+        co_return;
+    }
+    // Nothing to link with: say so before anything is asked or deleted.
+    if (m_actions.cloudConfigured && !m_actions.cloudConfigured()) {
+        m_message->showMessage(noCloudMessage());
         co_return;
     }
     try {

@@ -28,6 +28,9 @@ struct PcLinkActions {
     std::function<QCoro::Task<>(std::string secret)> linkWithSecret;
     // An anonymous account, or the local guest without a network.
     std::function<QCoro::Task<>()> signInAsGuest;
+    // Whether a cloud project is configured at all; without one a link cannot work, and the page says
+    // how to configure one instead of trying. Unset counts as configured.
+    std::function<bool()> cloudConfigured;
     // Replaces the page with the planner home page.
     std::function<void()> showHome;
     // A question with two buttons; true for the second. Defaults to the modal dialog.
@@ -47,6 +50,8 @@ public:
     // The two questions: before a link that deletes the guest's data, and before using it as a guest.
     static ConfirmRequest guestDataQuestion();
     static ConfirmRequest guestQuestion();
+    // What the page says when no cloud is configured: where cloud.json goes and the variables.
+    static QString noCloudMessage();
 
     explicit PcLinkPage(PcLinkActions actions, QWidget* parent = nullptr);
     ~PcLinkPage() override;

@@ -10,13 +10,15 @@ namespace lumaplan {
 
 std::optional<FrameRect> restoredFrame(const SavedFrame& saved, const std::optional<FrameRect>& screen) {
     if (!saved.complete()) {
-        if (!screen) return FrameRect{80, 80, 1200, 800};
+        if (!screen)
+            return FrameRect{80, 80, 1200, 800};
         const double width = screen->width * 0.7;
         const double height = screen->height * 0.7;
-        return FrameRect{screen->left + (screen->width - width) / 2, screen->top + (screen->height - height) / 2, width,
-                         height};
+        return FrameRect{screen->left + (screen->width - width) / 2,
+                         screen->top + (screen->height - height) / 2, width, height};
     }
-    if (!screen) return std::nullopt;
+    if (!screen)
+        return std::nullopt;
     const double screenRight = screen->left + screen->width;
     const double screenBottom = screen->top + screen->height;
     // std::clamp would be undefined for a screen narrower than 400; the lower bound wins then.
@@ -31,11 +33,13 @@ namespace {
 
 std::optional<double> readNumber(Preferences& preferences, const char* key) {
     try {
-        if (auto real = preferences.getDouble(key)) return *real;
+        if (auto real = preferences.getDouble(key))
+            return *real;
     } catch (const PreferenceTypeError&) {
         try {
             // Written as a whole number by something else: still a usable coordinate.
-            if (auto whole = preferences.getInt(key)) return static_cast<double>(*whole);
+            if (auto whole = preferences.getInt(key))
+                return static_cast<double>(*whole);
         } catch (const PreferenceTypeError& e) {
             logLine(std::string("[WindowFrame] Ignoring ") + key + ": " + e.what());
         }
@@ -46,7 +50,8 @@ std::optional<double> readNumber(Preferences& preferences, const char* key) {
 }  // namespace
 
 SavedFrame loadSavedFrame(Preferences& preferences) {
-    return SavedFrame{readNumber(preferences, LocalScope::kWindowLeft), readNumber(preferences, LocalScope::kWindowTop),
+    return SavedFrame{readNumber(preferences, LocalScope::kWindowLeft),
+                      readNumber(preferences, LocalScope::kWindowTop),
                       readNumber(preferences, LocalScope::kWindowWidth),
                       readNumber(preferences, LocalScope::kWindowHeight)};
 }
@@ -56,6 +61,18 @@ void saveFrame(Preferences& preferences, const FrameRect& frame) {
     preferences.setDouble(LocalScope::kWindowTop, frame.top);
     preferences.setDouble(LocalScope::kWindowWidth, frame.width);
     preferences.setDouble(LocalScope::kWindowHeight, frame.height);
+}
+
+bool loadSavedMaximized(Preferences& preferences) {
+    try {
+        return preferences.getBool(kWindowMaximized).value_or(false);
+    } catch (const PreferenceTypeError&) {
+        return false;
+    }
+}
+
+void saveMaximized(Preferences& preferences, bool maximized) {
+    preferences.setBool(kWindowMaximized, maximized);
 }
 
 }  // namespace lumaplan

@@ -35,4 +35,10 @@ std::optional<FrameRect> restoredFrame(const SavedFrame& saved, const std::optio
 SavedFrame loadSavedFrame(Preferences& preferences);
 void saveFrame(Preferences& preferences, const FrameRect& frame);
 
+// Whether the window was maximised when it was last seen ("window_maximized", unscoped; missing or
+// unreadable reads as false). The frame above is then the one it comes back to when restored.
+inline constexpr const char* kWindowMaximized = "window_maximized";
+bool loadSavedMaximized(Preferences& preferences);
+void saveMaximized(Preferences& preferences, bool maximized);
+
 }  // namespace lumaplan

@@ -22,6 +22,15 @@ WindowFrameKeeper::WindowFrameKeeper(QWidget* window, Preferences& preferences)
 }
 
 FrameRect WindowFrameKeeper::frameOf(const QWidget* window) {
+    if (window->isMaximized() || window->isFullScreen()) {
+        const QRect normal = window->normalGeometry();
+        if (normal.isValid()) {
+            // normalGeometry() is the client area; the stored left and top are those of the frame.
+            const QPoint offset = window->geometry().topLeft() - window->pos();
+            return FrameRect{double(normal.x() - offset.x()), double(normal.y() - offset.y()),
+                             double(normal.width()), double(normal.height())};
+        }
+    }
     const QPoint pos = window->pos();
     const QSize size = window->size();
     return FrameRect{double(pos.x()), double(pos.y()), double(size.width()), double(size.height())};
@@ -34,6 +43,7 @@ void WindowFrameKeeper::applyFrame(QWidget* window, const FrameRect& frame) {
 
 void WindowFrameKeeper::saveWindowSizeDirect() {
     saveFrame(m_preferences, frameOf(m_window));
+    saveMaximized(m_preferences, m_window->isMaximized());
 }
 
 bool WindowFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
@@ -47,6 +57,7 @@ bool WindowFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
                     QTimer::singleShot(0, this, &WindowFrameKeeper::saveWindowSizeDirect);
                 }
                 break;
+            case QEvent::WindowStateChange:
             case QEvent::Move:
             case QEvent::Resize:
                 if (m_firstFrameSeen)

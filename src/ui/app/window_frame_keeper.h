@@ -21,7 +21,8 @@ class WindowFrameKeeper final : public QObject {
 public:
     WindowFrameKeeper(QWidget* window, Preferences& preferences);
 
-    // The window's frame as stored: frame position and window size.
+    // The window's frame as stored: frame position and window size; of a maximised (or full-screen)
+    // window, the frame it comes back to when restored.
     static FrameRect frameOf(const QWidget* window);
     // Applies a frame computed by restoredFrame().
     static void applyFrame(QWidget* window, const FrameRect& frame);

@@ -41,12 +41,16 @@ QStringList firstMatch(const QString& text, const QString& pattern) {
     return match.captured(1).split(QLatin1Char(','));
 }
 
+// Every state keeps the same border width and padding, so a chip never changes size (and its
+// neighbours never move) when it is ticked or takes the focus; the focus shows as a primary ring.
 QString chipStyle() {
     const ColorScheme& scheme = activeTheme().scheme;
     return QStringLiteral(
-               "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
-               "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
-        .arg(scheme.outline.name(), scheme.secondaryContainer.name(), scheme.onSecondaryContainer.name());
+               "QPushButton { border: 2px solid %1; border-radius: 14px; padding: 3px 11px; }"
+               "QPushButton:checked { background: %2; color: %3; border-color: %2; }"
+               "QPushButton:focus { border: 2px solid %4; padding: 3px 11px; }")
+        .arg(scheme.outlineVariant.name(), scheme.secondaryContainer.name(),
+             scheme.onSecondaryContainer.name(), scheme.primary.name());
 }
 
 }  // namespace

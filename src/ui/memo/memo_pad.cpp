@@ -38,6 +38,8 @@ QToolButton* toolButton(const QString& text, QWidget* parent) {
     button->setText(text);
     button->setAutoRaise(true);
     button->setFixedSize(32, 32);
+    // A click formats the text and leaves the keyboard in the editor; Tab still reaches the button.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -76,10 +78,23 @@ MemoPad::MemoPad(PlannerEnvironment environment, QWidget* parent)
     m_editor->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_editor, 1);
 
-    connect(m_bold, &QToolButton::clicked, this, [this] { _toggleStyle(QStringLiteral("bold")); });
-    connect(m_italic, &QToolButton::clicked, this, [this] { _toggleStyle(QStringLiteral("italic")); });
-    connect(m_strike, &QToolButton::clicked, this, [this] { _toggleStyle(QStringLiteral("strike")); });
-    connect(m_color, &QToolButton::clicked, this, &MemoPad::_pickColorAndApply);
+    // After a toolbar button (and the colour dialog) the keyboard is back in the editor.
+    connect(m_bold, &QToolButton::clicked, this, [this] {
+        _toggleStyle(QStringLiteral("bold"));
+        m_editor->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_italic, &QToolButton::clicked, this, [this] {
+        _toggleStyle(QStringLiteral("italic"));
+        m_editor->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_strike, &QToolButton::clicked, this, [this] {
+        _toggleStyle(QStringLiteral("strike"));
+        m_editor->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_color, &QToolButton::clicked, this, [this] {
+        _pickColorAndApply();
+        m_editor->setFocus(Qt::OtherFocusReason);
+    });
     // The editor's usual formatting keys.
     auto shortcut = [this](const QKeySequence& keys, const QString& attribute) {
         auto* action = new QAction(m_editor);

@@ -35,6 +35,7 @@ protected:
             co_return;
         };
         actions.showHome = [this] { ++homeShown; };
+        actions.cloudConfigured = [this] { return cloudConfigured; };
         actions.confirm = [this](const QString& title, const QString&, const QString&, const QString&) {
             questions.push_back(title);
             return answer;
@@ -45,6 +46,7 @@ protected:
     }
 
     bool guestData = false;
+    bool cloudConfigured = true;
     bool cleared = false;
     bool answer = true;
     std::string linkError;
@@ -90,6 +92,23 @@ TEST_F(PcLinkPageTest, AFailedLinkSaysWhyAndLeavesThePageUsable) {
               QString::fromUtf8("연동에 실패했습니다: invalid-argument: key expired"));
     EXPECT_FALSE(page->isBusy());
     EXPECT_TRUE(page->linkButton()->isEnabled());
+    EXPECT_TRUE(page->guestButton()->isEnabled());
+}
+
+// With no cloud configured a link cannot work: the page says how to configure one (not a network
+// error), asks nothing, deletes no guest data and leaves the guest button usable.
+TEST_F(PcLinkPageTest, WithoutACloudTheLinkSaysHowToConfigureOne) {
+    cloudConfigured = false;
+    guestData = true;
+    page->keyField()->setText("KEY-3");
+    QCoro::waitFor(page->_handleLink());
+    EXPECT_TRUE(secrets.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(page->message()->text(), PcLinkPage::noCloudMessage());
+    EXPECT_TRUE(page->message()->text().contains("cloud.json"));
+    EXPECT_TRUE(page->message()->text().contains("LUMAPLAN_PROJECT_ID"));
+    EXPECT_FALSE(page->message()->text().contains("HTTP"));
     EXPECT_TRUE(page->guestButton()->isEnabled());
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "planner/holiday_service.h"
@@ -10,6 +11,8 @@
 #include "ui/calendar/custom_holiday_dialog.h"
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/calendar/ui_planner_fixture.h"
+#include "ui/theme/theme_applier.h"
+#include "ui/theme/theme_builder.h"
 
 namespace lumaplan {
 namespace {
@@ -77,6 +80,41 @@ TEST_F(CalendarDialogsTest, WeeklyChoicesAreSortedAndStartOnTheNextFirstDay) {
     EXPECT_EQ(events[0].startDate.hour(), 10);
     EXPECT_EQ(RecurringEventDialog::_formatRecurringEventTitle(events[0]),
               QStringLiteral("Swim (매주 월, 금)"));
+}
+
+// A chip that takes the focus when clicked keeps its size, so no chip moves under the pointer and the
+// next click lands on the day the user aimed at.
+TEST_F(CalendarDialogsTest, WeekdayChipsStayInPlaceWhenClicked) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ThemeApplier::apply(*app, buildLightTheme());
+    for (int i = 0; i < 4; ++i) {
+        RecurringService::EventInfo info;
+        info.days = std::vector<int>{1};
+        info.title = "event " + std::to_string(i);
+        recurring.addEventWithInfo(info);
+    }
+    auto d = dialog();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    const auto chipRects = [&d] {
+        std::vector<QRect> rects;
+        for (const char* code : {"MO", "TU", "WE", "TH", "FR", "SA", "SU"}) {
+            auto* chip = d->findChild<QPushButton*>(QStringLiteral("weekday_") + code);
+            rects.emplace_back(chip->mapTo(d.get(), QPoint(0, 0)), chip->size());
+        }
+        return rects;
+    };
+    const std::vector<QRect> before = chipRects();
+    auto* monday = d->findChild<QPushButton*>("weekday_MO");
+    QTest::mouseClick(monday, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(monday->isChecked());
+    EXPECT_EQ(chipRects(), before);
+    QTest::mouseClick(d->findChild<QPushButton*>("weekday_WE"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(chipRects(), before);
+    EXPECT_EQ(d->selection(), QStringList({"MO", "WE"}));
 }
 
 TEST_F(CalendarDialogsTest, SwitchingToMonthlyKeepsTheSelectionAndFallsOnToday) {

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -122,6 +124,28 @@ TEST_F(MemoPadTest, AStorageNoticeReloadsOnlyWhileTheEditorHasNoFocus) {
     storage().saveMemo(R"([{"insert":"from the cloud\n"}])", m_clock.now());
     m_dispatcher.drain();
     EXPECT_EQ(pad->editor()->toPlainText(), QStringLiteral("from the cloud"));
+}
+
+// Clicking B, I or S formats the text and leaves the keyboard in the editor: typing goes on at once.
+TEST_F(MemoPadTest, ToolbarClicksLeaveTheKeyboardInTheEditor) {
+    auto pad = makePad();
+    pad->show();
+    QApplication::setActiveWindow(pad.get());
+    pad->activateWindow();
+    pad->editor()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(pad->editor()->hasFocus());
+    for (QToolButton* button : pad->findChildren<QToolButton*>()) {
+        if (button->toolTip() == "Color")
+            continue;  // opens a dialog of its own
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(pad->editor()->hasFocus()) << button->toolTip().toStdString();
+        EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);  // still reachable with Tab
+        // Reached with Tab and pressed with Space, the keyboard goes back to the text as well.
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_TRUE(pad->editor()->hasFocus()) << button->toolTip().toStdString();
+    }
 }
 
 TEST_F(MemoPadTest, ToolbarTogglesStylesAndColoursDropTheAlpha) {
