@@ -15,6 +15,7 @@
 #include "cloud/cloud_config.h"
 #include "core/log.h"
 #include "storage/app_folders.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/app_logo.h"
 #include "ui/widgets/busy_circle.h"
@@ -123,7 +124,8 @@ PcLinkPage::~PcLinkPage() = default;
 
 void PcLinkPage::restyle() {
     const ColorScheme& s = activeTheme().scheme;
-    m_intro->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(s.onSurfaceVariant.name()));
+    m_intro->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
+    ThemeFonts::setTextSize(m_intro, 14);
     m_spinner->setColour(s.onPrimary);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/calendar/quick_memo_popup.h"
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/memo/memo_side_sheet.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
@@ -109,10 +110,7 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     auto* header = new QHBoxLayout;
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("calendarTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    ThemeFonts::setTextSize(m_title, 18, QFont::Bold);
     header->addWidget(m_title, 1);
     m_wrapButton = headerButton(IconKind::WrapText, this);
     m_wrapButton->setObjectName(QStringLiteral("memoWrapButton"));

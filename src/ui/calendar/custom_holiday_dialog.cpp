@@ -15,6 +15,7 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/themed_calendar.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
@@ -66,10 +67,7 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
 
     auto* titleRow = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("휴일 추가"), content);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    ThemeFonts::setTextSize(title, 20, QFont::Bold);
     titleRow->addWidget(title, 1);
     auto* clearAll = new QPushButton(QStringLiteral("지정 휴일 전체 삭제"), content);
     clearAll->setIcon(PaintedIcon::icon(IconKind::Delete, MaterialColors::red, 18));

@@ -13,6 +13,7 @@
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
 
@@ -21,14 +22,16 @@ namespace lumaplan {
 namespace {
 
 constexpr int kCellPadding = 4;
+// The height of a line of content and of the top row, at a text scale of 1; both grow with the text.
 constexpr int kLineHeight = 15;
 constexpr int kTopRowHeight = 20;
 
 QFont sizedFont(const QFont& base, double pixels, int weight = QFont::Normal) {
-    QFont font = base;
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
+    return ThemeFonts::sized(base, pixels, weight);
+}
+
+double lineHeight() {
+    return kLineHeight * ThemeFonts::scale();
 }
 
 // Draws up to maxLines lines of wrapped text from the top of `area`. Text that does not fit ends in
@@ -166,7 +169,7 @@ int MonthGrid::cellAt(const QPoint& point) const {
 }
 
 int MonthGrid::linesPerCell() const {
-    return CalendarDayContent::linesFor(rowHeight() - 2 * kCellPadding);
+    return CalendarDayContent::linesFor(int((rowHeight() - 2 * kCellPadding) / ThemeFonts::scale()));
 }
 
 int MonthGrid::indexOf(const QDate& date) const {
@@ -351,10 +354,10 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         }
     }
 
-    const int lines = CalendarDayContent::linesFor(inner.height());
+    const int lines = CalendarDayContent::linesFor(int(inner.height() / ThemeFonts::scale()));
     const CalendarDayContent::Lines content =
         CalendarDayContent::budget(lines, day.holidayName, day.events, day.memos);
-    double y = inner.top() + kTopRowHeight + 4;
+    double y = inner.top() + (kTopRowHeight + 4) * ThemeFonts::scale();
     const QRectF textArea(inner.left() + 2, 0, inner.width() - 2, 0);
     if (content.holiday) {
         const QFont holidayFont = sizedFont(font(), 12, QFont::Bold);
@@ -363,7 +366,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         const QFontMetricsF metrics(holidayFont);
         painter.drawText(QPointF(textArea.left(), y + metrics.ascent()),
                          metrics.elidedText(*content.holiday, Qt::ElideRight, textArea.width()));
-        y += kLineHeight;
+        y += lineHeight();
     }
     if (!content.events.empty()) {
         const QFont eventFont = sizedFont(font(), 12, QFont::DemiBold);
@@ -374,7 +377,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
             painter.drawText(
                 QPointF(textArea.left(), y + metrics.ascent()),
                 metrics.elidedText(QString::fromStdString(event.title), Qt::ElideRight, textArea.width()));
-            y += kLineHeight;
+            y += lineHeight();
         }
     }
     const QFont memoFont = sizedFont(font(), 11.5);
@@ -389,7 +392,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         const QRectF area(textArea.left() + 12, y, textArea.width() - 12, inner.bottom() - y);
         const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont,
                                         scheme.onSurface, m_wrap ? 4 : 2, m_wrap);
-        y += std::max<double>(kLineHeight, used + 1);
+        y += std::max<double>(lineHeight(), used + 1);
     }
     painter.restore();
 }

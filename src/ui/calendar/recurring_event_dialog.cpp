@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "planner/recurring_service.h"
 #include "ui/calendar/calendar_colors.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
@@ -148,10 +149,7 @@ void RecurringEventDialog::_build() {
     layout->setSpacing(10);
 
     auto* title = new QLabel(windowTitle(), content);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    ThemeFonts::setTextSize(title, 20, QFont::Bold);
     layout->addWidget(title);
 
     if (m_editing) {

@@ -16,6 +16,7 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/date_picker_dialog.h"
 #include "ui/memo/submit_text_edit.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
 
@@ -183,17 +184,12 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setPixmap(PaintedIcon::icon(IconKind::Notes, activeTheme().scheme.primary, 22).pixmap(22, 22));
-    QFont iconFont = icon->font();
-    iconFont.setPixelSize(22);
-    icon->setFont(iconFont);
+    ThemeFonts::setTextSize(icon, 22);
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("메모"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    ThemeFonts::setTextSize(title, 18, QFont::Bold);
     titles->addWidget(title);
     m_dateLabel = new QLabel(this);
     m_dateLabel->setObjectName(QStringLiteral("sheetDate"));

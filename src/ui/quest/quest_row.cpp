@@ -5,6 +5,7 @@
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
@@ -33,20 +34,20 @@ void QuestRow::paintEvent(QPaintEvent*) {
 
     QFont title = font();
     title.setBold(true);
-    title.setPixelSize(15);
+    title.setPixelSize(ThemeFonts::px(15));
     title.setStrikeOut(m_mark == Mark::Complete);
     painter.setFont(title);
     painter.setPen(scheme.onSurface);
     const QFontMetricsF titleMetrics(title);
     painter.drawText(
-        QPointF(12, height() / 2.0 - 4),
+        QPointF(12, height() / 2.0 - ThemeFonts::px(4)),
         titleMetrics.elidedText(QString::fromStdString(m_quest.title), Qt::ElideRight, textWidth));
     QFont small = font();
-    small.setPixelSize(12);
+    small.setPixelSize(ThemeFonts::px(12));
     painter.setFont(small);
     painter.setPen(scheme.onSurfaceVariant);
     painter.drawText(
-        QPointF(12, height() / 2.0 + 14),
+        QPointF(12, height() / 2.0 + ThemeFonts::px(14)),
         QFontMetricsF(small).elidedText(QuestTexts::progressLine(m_progress), Qt::ElideRight, textWidth));
 
     if (!m_tappable && m_mark == Mark::Open)

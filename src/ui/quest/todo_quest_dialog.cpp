@@ -25,6 +25,7 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_row.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
@@ -124,10 +125,7 @@ TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<Auth
     auto* layout = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
     m_title = new QLabel(this);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    ThemeFonts::setTextSize(m_title, 20, QFont::Bold);
     titleRow->addWidget(m_title, 1);
     auto* manage = new QToolButton(this);
     manage->setObjectName(QStringLiteral("questManage"));
@@ -154,10 +152,7 @@ TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<Auth
     tier->addWidget(m_picture);
     auto* tierText = new QVBoxLayout;
     m_tierLabel = new QLabel(this);
-    QFont tierFont = m_tierLabel->font();
-    tierFont.setPixelSize(18);
-    tierFont.setBold(true);
-    m_tierLabel->setFont(tierFont);
+    ThemeFonts::setTextSize(m_tierLabel, 18, QFont::Bold);
     tierText->addWidget(m_tierLabel);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 1000);
@@ -176,7 +171,7 @@ TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<Auth
     layout->addLayout(tier);
 
     m_section = new QLabel(this);
-    m_section->setFont(tierFont);
+    ThemeFonts::setTextSize(m_section, 18, QFont::Bold);
     layout->addWidget(m_section);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -290,10 +285,7 @@ WeeklyQuestManageDialog::WeeklyQuestManageDialog(TodoQuestProvider& provider, QW
     resize(520, std::clamp(static_cast<int>(windowHeight * 0.72), 360, 620));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(tr("Quest management"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    ThemeFonts::setTextSize(title, 20, QFont::Bold);
     layout->addWidget(title);
     auto* entry = new QHBoxLayout;
     m_field = new QLineEdit(this);

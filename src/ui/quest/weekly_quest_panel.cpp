@@ -15,6 +15,7 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/quest/quest_row.h"
 #include "ui/quest/quest_texts.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
@@ -39,10 +40,7 @@ WeeklyQuestPanel::WeeklyQuestPanel(TodoQuestProvider& provider, bool compact, QW
     layout->setSpacing(4);
     auto* header = new QHBoxLayout;
     m_title = new QLabel(this);
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    m_title->setFont(bold);
+    ThemeFonts::setTextSize(m_title, 16, QFont::Bold);
     header->addWidget(m_title);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("questCount"));

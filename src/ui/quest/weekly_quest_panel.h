@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/quests/weekly_quest.h"
+#include "ui/theme/theme_fonts.h"
 
 class QLabel;
 class QScrollArea;
@@ -30,7 +31,8 @@ public:
     QDate selectedDate() const { return m_date; }
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
-    int rowHeight() const { return m_compact ? 54 : 60; }
+    // Grows with the text scale.
+    int rowHeight() const { return ThemeFonts::grow(m_compact ? 54 : 60); }
     // The list's height for a number of rows in a window of the given height.
     int listHeightFor(int rows, int windowHeight) const;
 

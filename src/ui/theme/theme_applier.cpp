@@ -4,8 +4,11 @@
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style.h"
 #include "ui/theme/theme_style_sheet.h"
 
@@ -28,6 +31,21 @@ QFont themedFont(QFont font, const Theme& theme) {
     return font;
 }
 
+// The application's font before any theme: its size is the one the text scale multiplies.
+const QFont& unscaledApplicationFont() {
+    static const QFont font = QApplication::font();
+    return font;
+}
+
+QFont scaledApplicationFont(const Theme& theme, double textScale) {
+    QFont font = themedFont(unscaledApplicationFont(), theme);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * textScale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * textScale))));
+    return font;
+}
+
 }  // namespace
 
 void ThemeApplier::apply(QApplication& app, const Theme& theme, double textScale) {
@@ -39,9 +57,11 @@ void ThemeApplier::apply(QApplication& app, const Theme& theme, double textScale
     } else {
         installedStyle()->setTheme(theme);
     }
+    ThemeFonts::setScale(textScale);
     QApplication::setPalette(ThemeStyleSheet::palette(theme));
-    QApplication::setFont(themedFont(QApplication::font(), theme));
-    app.setStyleSheet(ThemeStyleSheet::styleSheet(theme, textScale));
+    QApplication::setFont(scaledApplicationFont(theme, ThemeFonts::scale()));
+    app.setStyleSheet(ThemeStyleSheet::styleSheet(theme, ThemeFonts::scale()));
+    ThemeFonts::refreshWidgets();
 }
 
 void ThemeApplier::applyTo(QWidget& root, const Theme& theme, double textScale) {

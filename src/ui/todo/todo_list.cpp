@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/l10n/time_of_day.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/reorderable_list_view.h"
 #include "ui/widgets/theme_access.h"
@@ -60,7 +61,7 @@ public:
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return QSize(200, kRowHeight);
+        return QSize(200, ThemeFonts::grow(kRowHeight));
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -98,7 +99,7 @@ public:
         p->drawEllipse(g.dot.adjusted(0.5, 0.5, -0.5, -0.5));
         // Time label.
         QFont timeFont = option.font;
-        timeFont.setPixelSize(12);
+        timeFont.setPixelSize(ThemeFonts::px(12));
         timeFont.setWeight(QFont::Medium);
         p->setFont(timeFont);
         p->setPen(s.onSurfaceVariant);
@@ -107,7 +108,7 @@ public:
                     timeMetrics.elidedText(TodoList::timeLabel(todo), Qt::ElideRight, g.time.width()));
         // Title.
         QFont titleFont = option.font;
-        titleFont.setPixelSize(15);
+        titleFont.setPixelSize(ThemeFonts::px(15));
         titleFont.setWeight(todo.isDone ? QFont::Normal : QFont::Medium);
         titleFont.setStrikeOut(todo.isDone);
         p->setFont(titleFont);
@@ -132,7 +133,8 @@ TodoList::TodoList(QWidget* parent) : TodoList({}, {}, parent) {}
 
 TodoList::TodoList(std::vector<Todo> todos, ChangeHandler onChanged, QWidget* parent)
     : QWidget(parent), m_onChanged(std::move(onChanged)) {
-    m_model = new TitledListModel<Todo>(this, [](const Todo& todo) { return QVariant(TodoList::rowKey(todo)); });
+    m_model =
+        new TitledListModel<Todo>(this, [](const Todo& todo) { return QVariant(TodoList::rowKey(todo)); });
     m_view = new ReorderableListView(this);
     m_view->setObjectName(QStringLiteral("todoListView"));
     m_view->setModel(m_model);
@@ -267,9 +269,7 @@ void TodoList::changeEvent(QEvent* event) {
 
 void TodoList::retranslate() {
     m_empty->setText(tr("No to-dos for today."));
-    QFont font = m_empty->font();
-    font.setPixelSize(15);
-    m_empty->setFont(font);
+    ThemeFonts::setTextSize(m_empty, 15);
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(activeTheme().scheme.onSurfaceVariant.name()));
     m_model->refreshAll();
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/log.h"
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/todo/category_dialogs.h"
 #include "ui/todo/quick_toggle_button.h"
@@ -62,7 +63,7 @@ public:
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {300, kRowHeight};
+        return {300, ThemeFonts::grow(kRowHeight)};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -83,7 +84,7 @@ public:
         p->setBrush(weeklyColour(todo));
         p->drawEllipse(g.dot.adjusted(0.5, 0.5, -0.5, -0.5));
         QFont title = option.font;
-        title.setPixelSize(15);
+        title.setPixelSize(ThemeFonts::px(15));
         title.setWeight(QFont::Medium);
         p->setFont(title);
         p->setPen(s.onSurface);
@@ -91,7 +92,7 @@ public:
                     QFontMetrics(title).elidedText(QString::fromStdString(todo.title), Qt::ElideRight,
                                                    g.title.width()));
         QFont small = option.font;
-        small.setPixelSize(12);
+        small.setPixelSize(ThemeFonts::px(12));
         p->setFont(small);
         p->setPen(s.onSurfaceVariant);
         p->drawText(g.subtitle, Qt::AlignVCenter | Qt::AlignLeft,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/asset_paths.h"
 #include "ui/widgets/painted_icon.h"
 
@@ -47,8 +48,9 @@ MobileTutorialPage::MobileTutorialPage(QWidget* parent) : QDialog(parent) {
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("tutorialPageLabel"));
     m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_pageLabel->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 89); color: white; "
-                                              "font-weight: 700; border-radius: 14px; padding: 6px 14px; }"));
+    m_pageLabel->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 89); color: white; "
+                       "font-weight: 700; border-radius: 14px; padding: 6px 14px; }"));
 
     m_animation.setDuration(220);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
@@ -90,8 +92,10 @@ void MobileTutorialPage::refresh() {
     m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_index + 1).arg(kPages));
     m_pageLabel->adjustSize();
     m_previous->setEnabled(m_index > 0);
-    m_previous->setIcon(PaintedIcon::icon(IconKind::ChevronLeft, QColor(255, 255, 255, m_index > 0 ? 255 : 89), 30));
-    m_next->setIcon(PaintedIcon::icon(m_index == kPages - 1 ? IconKind::Check : IconKind::ChevronRight, Qt::white, 30));
+    m_previous->setIcon(
+        PaintedIcon::icon(IconKind::ChevronLeft, QColor(255, 255, 255, m_index > 0 ? 255 : 89), 30));
+    m_next->setIcon(
+        PaintedIcon::icon(m_index == kPages - 1 ? IconKind::Check : IconKind::ChevronRight, Qt::white, 30));
     resizeEvent(nullptr);
 }
 
@@ -100,7 +104,8 @@ void MobileTutorialPage::resizeEvent(QResizeEvent* event) {
         QDialog::resizeEvent(event);
     const int margin = 16;
     m_close->move(margin, margin);
-    m_pageLabel->move((width() - m_pageLabel->width()) / 2, margin + (m_close->height() - m_pageLabel->height()) / 2);
+    m_pageLabel->move((width() - m_pageLabel->width()) / 2,
+                      margin + (m_close->height() - m_pageLabel->height()) / 2);
     m_previous->move(margin, height() - margin - m_previous->height());
     m_next->move(width() - margin - m_next->width(), height() - margin - m_next->height());
 }
@@ -111,7 +116,7 @@ void MobileTutorialPage::paintPage(QPainter& p, int page, double offsetX) {
         p.fillRect(area, Qt::black);
         p.setPen(Qt::white);
         QFont f = font();
-        f.setPixelSize(16);
+        f.setPixelSize(ThemeFonts::px(16));
         p.setFont(f);
         p.drawText(area, Qt::AlignCenter, QStringLiteral("튜토리얼 이미지를 불러올 수 없어요."));
         return;
@@ -120,8 +125,8 @@ void MobileTutorialPage::paintPage(QPainter& p, int page, double offsetX) {
     const QSizeF picture = m_pictures[page].size();
     const double scale = std::max(area.width() / picture.width(), area.height() / picture.height());
     const QSizeF shown = picture * scale;
-    const QRectF target(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2, shown.width(),
-                        shown.height());
+    const QRectF target(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2,
+                        shown.width(), shown.height());
     p.save();
     p.setClipRect(area);
     p.drawPixmap(target, m_pictures[page], QRectF(QPointF(0, 0), picture));

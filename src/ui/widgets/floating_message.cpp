@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <algorithm>
 
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
@@ -29,9 +30,10 @@ FloatingMessage* FloatingMessage::of(QWidget* anchor) {
 void FloatingMessage::showMessage(const QString& text, int durationMs, bool error) {
     const ColorScheme& s = activeTheme().scheme;
     setStyleSheet(QStringLiteral("QLabel#floatingMessage { background: %1; color: %2; border-radius: 12px; "
-                                 "padding: 12px 18px; font-size: 14px; }")
+                                 "padding: 12px 18px; font-size: %3px; }")
                       .arg(error ? s.error.name() : s.inverseSurface.name(),
-                           error ? s.onError.name() : s.onInverseSurface.name()));
+                           error ? s.onError.name() : s.onInverseSurface.name())
+                      .arg(ThemeFonts::px(14)));
     setProperty("error", error);
     setText(text);
     place();

@@ -1,14 +1,13 @@
 #include "ui/widgets/loading_text.h"
 
+#include "ui/theme/theme_fonts.h"
+
 namespace lumaplan {
 
 LoadingText::LoadingText(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("loadingText"));
     setAlignment(Qt::AlignCenter);
-    QFont f = font();
-    f.setPixelSize(16);
-    f.setWeight(QFont::Medium);
-    setFont(f);
+    ThemeFonts::setTextSize(this, 16, QFont::Medium);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &LoadingText::advance);
     m_timer.start();

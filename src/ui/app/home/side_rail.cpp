@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
 
@@ -19,7 +20,7 @@ public:
     }
     QSize sizeHint() const override {
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(ThemeFonts::px(13));
         f.setWeight(QFont::DemiBold);
         const int textWidth = QFontMetrics(f).horizontalAdvance(text());
         return {40, textWidth + 20 + 6 + 24};
@@ -39,7 +40,7 @@ protected:
         p.rotate(-90);
         // Now x runs up the button and y across it.
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(ThemeFonts::px(13));
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
         const int textWidth = QFontMetrics(f).horizontalAdvance(text());

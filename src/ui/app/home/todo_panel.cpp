@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/todo/todo_list.h"
 #include "ui/widgets/cross_fade.h"
@@ -103,7 +104,8 @@ void TodoPanel::restyle() {
     m_sortIcon->setIcon(PaintedIcon::icon(IconKind::Sort, s.primary));
     m_sortText->setIcon(PaintedIcon::icon(IconKind::Sort, s.primary));
     m_weekly->setIcon(PaintedIcon::icon(IconKind::Wrench, s.secondary));
-    m_emptyDay->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(s.onSurfaceVariant.name()));
+    m_emptyDay->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
+    ThemeFonts::setTextSize(m_emptyDay, 15);
     updateHeader();
 }
 
@@ -197,8 +199,9 @@ void TodoPanel::updateHeader() {
     if (m_day.isValid()) {
         m_date->setText(dateText(m_day, m_today));
         const QColor colour = m_day == m_today ? s.secondary : QColor(0x9E, 0x9E, 0x9E);
-        m_date->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(colour.name()));
+        m_date->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 600;")
+                                  .arg(colour.name())
+                                  .arg(ThemeFonts::px(14)));
     }
     // One line with an ellipsis: the labels elide themselves to the width they are given.
     m_title->setToolTip(m_title->text());
