@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -153,6 +154,13 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     connect(m_dayTodos, &DayTodosProvider::failed, this, &PlannerHomePage::showFloatingMessage);
     // The provider moves to a new day by itself at start and at midnight.
     connect(m_dayTodos, &DayTodosProvider::selectedDayChanged, this, &PlannerHomePage::selectedDayChanged);
+
+    // Desktop shortcuts: today, and a new (weekly) to-do. A new memo on the selected day comes with
+    // the calendar (HomePanels).
+    auto* today = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(today, &QShortcut::activated, this, &PlannerHomePage::goToToday);
+    auto* newTodo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
+    connect(newTodo, &QShortcut::activated, this, &PlannerHomePage::_openWeeklyTodoDialog);
 
     retranslate();
 }

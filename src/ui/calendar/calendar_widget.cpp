@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -140,6 +142,19 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     connect(m_grid, &MonthGrid::dayRightClicked, this, &CalendarWidget::_onDayRightClicked);
     connect(m_grid, &MonthGrid::editClicked, this, &CalendarWidget::openSideSheet);
     connect(m_grid, &MonthGrid::swiped, this, &CalendarWidget::_onSwipe);
+    connect(m_grid, &MonthGrid::moveRequested, this, [this](int days) {
+        _selectByKeyboard((m_selected.isValid() ? m_selected : m_focused).addDays(days));
+    });
+    connect(m_grid, &MonthGrid::monthStepRequested, this, [this](int months) {
+        _selectByKeyboard((m_selected.isValid() ? m_selected : m_focused).addMonths(months));
+    });
+    connect(m_grid, &MonthGrid::todayRequested, this,
+            [this] { _selectByKeyboard(dateOf(m_env.time().now())); });
+    connect(m_grid, &MonthGrid::openRequested, this, [this] {
+        if (m_selected.isValid() && m_selected.year() == m_focused.year() &&
+            m_selected.month() == m_focused.month())
+            openSideSheet(m_selected);
+    });
     connect(m_grid, &MonthGrid::pointerDown, this,
             [this](const QPoint& at) { m_lastPointerDown = m_grid->mapTo(window(), at); });
 
@@ -311,6 +326,31 @@ void CalendarWidget::_onDayRightClicked(const QDate& day) {
     }
     FloatingMessage::of(this)->showMessage(tr("\"%1\" deleted.").arg(title), FloatingMessage::kDurationMs,
                                            true);
+}
+
+void CalendarWidget::_selectByKeyboard(const QDate& day) {
+    const QDate target = std::clamp(day, QDate(2000, 1, 1), QDate(2100, 12, 31));
+    if (target.year() != m_focused.year() || target.month() != m_focused.month()) {
+        const QDate page(target.year(), target.month(), 1);
+        setFocusedDay(page);
+        emit pageChanged(page);
+    }
+    m_selected = target;
+    emit daySelected(target, m_focused);
+    rebuildGrid();
+}
+
+void CalendarWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && (isSideSheetOpen() || m_popup)) {
+        if (isSideSheetOpen())
+            closeSideSheet();
+        else
+            _dismissQuickMemoPopup();
+        m_grid->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CalendarWidget::_onSwipe(int months) {

@@ -85,6 +85,9 @@ public:
     void _onDayClicked(const QDate& day);
     void _onDayRightClicked(const QDate& day);
     void _onSwipe(int months);
+    // The keyboard's selection: the day becomes the selected one (the month on show follows it) and
+    // the page hears of it as of a click.
+    void _selectByKeyboard(const QDate& day);
     void _showQuickMemoPopup(const QDate& day);
     void _dismissQuickMemoPopup();
     void openSideSheet(const QDate& day);
@@ -106,6 +109,10 @@ public:
     void _showAddCustomHolidayDialog();
     // Builds the grid afresh on the focused month.
     void rebuildGrid();
+
+protected:
+    // Escape closes the memo side sheet, else the quick memo popup.
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     void daySelected(const QDate& day, const QDate& focusedDay);

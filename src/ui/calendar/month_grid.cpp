@@ -1,6 +1,7 @@
 #include "ui/calendar/month_grid.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
+#include "ui/theme/contrast.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
@@ -34,8 +36,9 @@ double lineHeight() {
     return kLineHeight * ThemeFonts::scale();
 }
 
-// Draws up to maxLines lines of wrapped text from the top of `area`. Text that does not fit ends in
-// an ellipsis, or, with fade, its last line fades out. Returns the height drawn.
+// Draws up to maxLines lines of wrapped text from the top of `area`, whole lines only (a line that
+// would reach below the area is not drawn). Text that does not fit ends in an ellipsis, or, with fade,
+// its last line fades out. Returns the height drawn (0: not even one line fitted).
 double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
                    const QColor& colour, int maxLines, bool fade) {
     QString flat = text;
@@ -58,6 +61,10 @@ double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, c
             break;
         }
         line.setLineWidth(area.width());
+        if (y + line.height() > area.height()) {
+            more = true;
+            break;
+        }
         line.setPosition(QPointF(0, y));
         y += line.height();
         lines.push_back(line);
@@ -98,6 +105,7 @@ double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, c
 MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("monthGrid"));
     setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_edit = new QToolButton(this);
     m_edit->setObjectName(QStringLiteral("calendarEditButton"));
@@ -323,8 +331,18 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     painter.setPen(QPen(scheme.outline, 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect).adjusted(0.25, 0.25, -0.25, -0.25));
+    if (selected && day.inMonth && hasFocus()) {
+        painter.setPen(QPen(Contrast::legibleOn(scheme.primary, theme.cardColor, Contrast::kLargeText), 2.0));
+        painter.drawRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
 
     const QRectF inner = QRectF(rect).adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding);
+    const int lines = CalendarDayContent::linesFor(int(inner.height() / ThemeFonts::scale()));
+    const int items = int(day.events.size() + day.memos.size()) + (day.holidayName ? 1 : 0);
+    // Room kept at the top right for the count of what does not fit.
+    const double moreRoom = items > lines || m_wrap
+                                ? QFontMetricsF(sizedFont(font(), 11, QFont::Bold)).horizontalAdvance("+99")
+                                : 0;
     // Top row: day number and lunar date.
     QColor dayColour;
     if (!day.inMonth)
@@ -342,23 +360,35 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     const QFontMetricsF numberMetrics(numberFont);
     const double baseline = inner.top() + numberMetrics.ascent();
     painter.drawText(QPointF(inner.left() + 2, baseline), number);
+    // Today keeps a ring in every theme, also while another day is selected.
+    if (today && day.inMonth) {
+        const QRectF box(inner.left() + 2, inner.top(), numberMetrics.horizontalAdvance(number),
+                         numberMetrics.height());
+        const double side = std::max(box.width(), box.height()) + 6;
+        painter.setPen(QPen(Contrast::legibleOn(scheme.primary, theme.cardColor, Contrast::kLargeText), 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side));
+    }
     if (day.lunar) {
         const QFont lunarFont = sizedFont(font(), 10);
         painter.setFont(lunarFont);
         painter.setPen(MaterialColors::grey);
-        const double x = inner.left() + 2 + numberMetrics.horizontalAdvance(number) + 4;
-        const double room = inner.right() - x - (selected && day.inMonth ? 26 : 0);
+        // Past today's ring.
+        const double x =
+            inner.left() + 2 + numberMetrics.horizontalAdvance(number) + (today && day.inMonth ? 8 : 4);
+        const double room = inner.right() - x - (selected && day.inMonth ? 26 : 0) - moreRoom;
         if (room > 8) {
             const QString lunar = QFontMetricsF(lunarFont).elidedText(*day.lunar, Qt::ElideRight, room);
             painter.drawText(QPointF(x, baseline), lunar);
         }
     }
 
-    const int lines = CalendarDayContent::linesFor(int(inner.height() / ThemeFonts::scale()));
     const CalendarDayContent::Lines content =
         CalendarDayContent::budget(lines, day.holidayName, day.events, day.memos);
     double y = inner.top() + (kTopRowHeight + 4) * ThemeFonts::scale();
     const QRectF textArea(inner.left() + 2, 0, inner.width() - 2, 0);
+    m_contentBottom[index] = inner.top();
+    int eventsDrawn = 0;
     if (content.holiday) {
         const QFont holidayFont = sizedFont(font(), 12, QFont::Bold);
         painter.setFont(holidayFont);
@@ -366,6 +396,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         const QFontMetricsF metrics(holidayFont);
         painter.drawText(QPointF(textArea.left(), y + metrics.ascent()),
                          metrics.elidedText(*content.holiday, Qt::ElideRight, textArea.width()));
+        m_contentBottom[index] = std::max(m_contentBottom[index], y + metrics.height());
         y += lineHeight();
     }
     if (!content.events.empty()) {
@@ -373,6 +404,10 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         const QFontMetricsF metrics(eventFont);
         painter.setFont(eventFont);
         for (const RecurringEvent& event : content.events) {
+            if (y + metrics.height() > inner.bottom())
+                break;
+            ++eventsDrawn;
+            m_contentBottom[index] = std::max(m_contentBottom[index], y + metrics.height());
             painter.setPen(CalendarDayContent::_recurringTextColorFor(event));
             painter.drawText(
                 QPointF(textArea.left(), y + metrics.ascent()),
@@ -381,20 +416,88 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         }
     }
     const QFont memoFont = sizedFont(font(), 11.5);
+    const QFontMetricsF memoMetrics(memoFont);
+    int memosDrawn = 0;
     for (const CalendarMemo& memo : content.memos) {
-        if (y >= inner.bottom())
+        // Whole lines only: a memo whose first line would be cut is not begun.
+        const int room = std::max(1, int((inner.bottom() - y) / memoMetrics.height()));
+        if (y + memoMetrics.height() > inner.bottom())
             break;
-        const QFontMetricsF metrics(memoFont);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(memoColor(QString::fromStdString(memo.color)));
-        painter.drawEllipse(QRectF(textArea.left(), y + (metrics.height() - 8) / 2, 8, 8));
-        painter.setBrush(Qt::NoBrush);
         const QRectF area(textArea.left() + 12, y, textArea.width() - 12, inner.bottom() - y);
         const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont,
-                                        scheme.onSurface, m_wrap ? 4 : 2, m_wrap);
+                                        scheme.onSurface, std::min(m_wrap ? 4 : 2, room), m_wrap);
+        if (used <= 0)
+            break;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(memoColor(QString::fromStdString(memo.color)));
+        painter.drawEllipse(QRectF(textArea.left(), y + (memoMetrics.height() - 8) / 2, 8, 8));
+        painter.setBrush(Qt::NoBrush);
+        m_contentBottom[index] = std::max(m_contentBottom[index], y + used);
         y += std::max<double>(lineHeight(), used + 1);
+        ++memosDrawn;
+    }
+
+    // What did not fit is counted at the top right, so that nothing is hidden without a sign.
+    const int hidden = int(day.events.size()) - eventsDrawn + int(day.memos.size()) - memosDrawn +
+                       (day.holidayName && !content.holiday ? 1 : 0);
+    m_hidden[index] = hidden;
+    if (hidden > 0) {
+        const QFont moreFont = sizedFont(font(), 11, QFont::Bold);
+        painter.setFont(moreFont);
+        painter.setPen(day.inMonth ? scheme.onSurfaceVariant : MaterialColors::grey);
+        const QString more = QStringLiteral("+%1").arg(hidden);
+        const double right = inner.right() - (selected && day.inMonth ? 26 : 0);
+        const double width = QFontMetricsF(moreFont).horizontalAdvance(more);
+        painter.drawText(QPointF(right - width, baseline), more);
     }
     painter.restore();
+}
+
+void MonthGrid::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+            emit moveRequested(-1);
+            break;
+        case Qt::Key_Right:
+            emit moveRequested(1);
+            break;
+        case Qt::Key_Up:
+            emit moveRequested(-7);
+            break;
+        case Qt::Key_Down:
+            emit moveRequested(7);
+            break;
+        case Qt::Key_PageUp:
+            emit monthStepRequested(-1);
+            break;
+        case Qt::Key_PageDown:
+            emit monthStepRequested(1);
+            break;
+        case Qt::Key_Home:
+            emit todayRequested();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit openRequested();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+// The selected day shows a focus ring while the grid has the keyboard.
+void MonthGrid::focusInEvent(QFocusEvent* event) {
+    m_cache = QPixmap();
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MonthGrid::focusOutEvent(QFocusEvent* event) {
+    m_cache = QPixmap();
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void MonthGrid::mousePressEvent(QMouseEvent* event) {

@@ -54,11 +54,22 @@ public:
     // Lines of content the cells have room for at the present row height.
     int linesPerCell() const;
     QToolButton* editButton() const { return m_edit; }
+    // As last painted: how many of a cell's items did not fit (shown as "+N"), and where its lowest
+    // line of text ends (never below the cell's inner edge: only whole lines are drawn).
+    int hiddenItems(int index) const { return m_hidden[index]; }
+    double contentBottom(int index) const { return m_contentBottom[index]; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
+    // Keys, with the grid focused: the arrows move the selected day by days (±1) or weeks (±7),
+    // Page Up / Page Down go to the month before or after, Home to today, Enter opens the selected
+    // day's memos.
+    void moveRequested(int days);
+    void monthStepRequested(int months);
+    void todayRequested();
+    void openRequested();
     void dayClicked(const QDate& day);
     void dayRightClicked(const QDate& day);
     void editClicked(const QDate& day);
@@ -74,6 +85,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void paintCell(QPainter& painter, int index, const QRect& rect);
@@ -94,6 +108,8 @@ private:
     // the language or the theme change (not used while the selected day's effect plays).
     QPixmap m_cache;
     QString m_cacheKey;
+    std::array<int, 42> m_hidden{};
+    std::array<double, 42> m_contentBottom{};
     std::optional<QPoint> m_pressAt;
     int m_wheelX = 0;
     bool m_wheelDone = false;

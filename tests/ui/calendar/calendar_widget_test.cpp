@@ -3,21 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QCheckBox>
+#include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 
-#include "ui/calendar/ui_planner_fixture.h"
 #include "core/time_text.h"
 #include "planner/calendar_memo_store.h"
 #include "planner/holiday_service.h"
 #include "planner/recurring_service.h"
 #include "ui/calendar/calendar_colors.h"
-#include "ui/widgets/theme_access.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/calendar/quick_memo_popup.h"
+#include "ui/calendar/ui_planner_fixture.h"
 #include "ui/memo/memo_side_sheet.h"
 #include "ui/memo/submit_text_edit.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 namespace {
@@ -43,12 +44,14 @@ protected:
         MonthGrid* grid = calendar->grid();
         int index = -1;
         for (int i = 0; i < 42; ++i)
-            if (grid->days()[i].date == day) index = i;
+            if (grid->days()[i].date == day)
+                index = i;
         ASSERT_GE(index, 0) << day.toString().toStdString();
         const QPointF at = grid->cellRect(index).center();
         QMouseEvent down(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), button, button, Qt::NoModifier);
         QApplication::sendEvent(grid, &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), button, Qt::NoButton,
+                       Qt::NoModifier);
         QApplication::sendEvent(grid, &up);
     }
 
@@ -76,19 +79,20 @@ TEST_F(CalendarWidgetTest, ClickDoubleClickAndThirdClickFollowTheClock) {
     const QDate a(2025, 3, 12);
     const QDate b(2025, 3, 13);
     const Step steps[] = {
-        {0, a, true, false},     // a first click selects
-        {300, a, false, true},   // a second one 300 ms later is a double click
-        {200, a, true, false},   // a third one 200 ms later starts afresh
-        {100, b, true, false},   // another day is never a double click
-        {351, b, true, false},   // too late
-        {350, b, false, true},   // just in time
+        {0, a, true, false},    // a first click selects
+        {300, a, false, true},  // a second one 300 ms later is a double click
+        {200, a, true, false},  // a third one 200 ms later starts afresh
+        {100, b, true, false},  // another day is never a double click
+        {351, b, true, false},  // too late
+        {350, b, false, true},  // just in time
     };
     int expectedSelections = 0;
     for (const Step& step : steps) {
         calendar->_dismissQuickMemoPopup();
         advanceMs(step.afterMs);
         press(step.day);
-        if (step.selects) ++expectedSelections;
+        if (step.selects)
+            ++expectedSelections;
         EXPECT_EQ(static_cast<int>(selections.size()), expectedSelections) << step.afterMs;
         EXPECT_EQ(calendar->quickMemoPopup() != nullptr, step.popup) << step.afterMs;
         EXPECT_EQ(calendar->selectedDay(), step.day);
@@ -168,7 +172,8 @@ TEST_F(CalendarWidgetTest, QuickMemoPopupStaysInsideTheWindow) {
 }
 
 TEST_F(CalendarWidgetTest, RangeMemosAreStoredEarlierDayFirstAndDeletionKeepsAMarkedCopy) {
-    calendar->_addMemoForRange(QDate(2025, 2, 2), QDate(2025, 1, 30), QStringLiteral("trip"), QStringLiteral("#64B5F6"));
+    calendar->_addMemoForRange(QDate(2025, 2, 2), QDate(2025, 1, 30), QStringLiteral("trip"),
+                               QStringLiteral("#64B5F6"));
     MemosByDate stored = CalendarMemoStore(env()).loadByDate();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].first, "2025-01-30");
@@ -218,13 +223,16 @@ TEST_F(CalendarWidgetTest, ReloadsOnItsThreeNoticesOnly) {
 
 TEST_F(CalendarWidgetTest, SwipeReportsTheNextPageAndReturnsToTheFocusedMonth) {
     std::vector<QDate> pages;
-    QObject::connect(calendar.get(), &CalendarWidget::pageChanged, [&](const QDate& day) { pages.push_back(day); });
+    QObject::connect(calendar.get(), &CalendarWidget::pageChanged,
+                     [&](const QDate& day) { pages.push_back(day); });
     MonthGrid* grid = calendar->grid();
     const QPointF from = grid->cellRect(17).center();
     const QPointF to = from - QPointF(120, 5);
-    QMouseEvent down(QEvent::MouseButtonPress, from, grid->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent down(QEvent::MouseButtonPress, from, grid->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(grid, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, to, grid->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, to, grid->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
     QApplication::sendEvent(grid, &up);
     ASSERT_EQ(pages, (std::vector<QDate>{QDate(2025, 4, 1)}));
     EXPECT_TRUE(selections.empty());  // a swipe is no click
@@ -289,6 +297,106 @@ TEST_F(CalendarWidgetTest, BadStoredMemosNeverBreakTheGrid) {
     EXPECT_EQ(m_prefs.getBool(LocalScope::boxName("pc_calendar_memo_wrap")), true);
     EXPECT_EQ(memoColor(QStringLiteral("not a colour")), activeTheme().scheme.primary);
     EXPECT_EQ(memoColor(QStringLiteral("#FF9800")), QColor(0xFF, 0x98, 0x00));
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// The month grid from the keyboard: arrows move the selected day (across months too), Page Up / Page
+// Down change the month, Home goes to today, Enter opens the day's memos and Escape closes them.
+TEST_F(CalendarWidgetTest, TheKeyboardMovesTheSelectionAndOpensAndClosesTheMemos) {
+    MonthGrid* grid = calendar->grid();
+    calendar->activateWindow();
+    QApplication::setActiveWindow(calendar.get());
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->focusPolicy(), Qt::StrongFocus);
+    calendar->setSelectedDay(QDate(2025, 3, 5));
+    const struct {
+        Qt::Key key;
+        QDate selected;
+    } steps[] = {
+        {Qt::Key_Right, QDate(2025, 3, 6)},     {Qt::Key_Down, QDate(2025, 3, 13)},
+        {Qt::Key_Left, QDate(2025, 3, 12)},     {Qt::Key_Up, QDate(2025, 3, 5)},
+        {Qt::Key_Up, QDate(2025, 2, 26)},  // into February: the month on show follows
+        {Qt::Key_PageDown, QDate(2025, 3, 26)}, {Qt::Key_PageUp, QDate(2025, 2, 26)},
+        {Qt::Key_Home, QDate(2025, 3, 5)},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(grid, step.key);
+        QApplication::processEvents();
+        EXPECT_EQ(calendar->selectedDay(), step.selected) << step.key;
+        EXPECT_EQ(calendar->focusedDay().month(), step.selected.month()) << step.key;
+        EXPECT_EQ(selections.back(), step.selected) << step.key;
+    }
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(calendar->isSideSheetOpen());
+    QTest::keyClick(calendar->sideSheet(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(calendar->isSideSheetOpen());
+    EXPECT_TRUE(grid->hasFocus());
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+int indexOf(MonthGrid* grid, const QDate& day) {
+    for (int i = 0; i < 42; ++i)
+        if (grid->days()[i].date == day)
+            return i;
+    return -1;
+}
+
+// A day with more than its cell holds shows whole lines only and says how many items it hides; a day
+// whose items fit hides nothing and shows no count.
+TEST_F(CalendarWidgetTest, CellsDrawWholeLinesAndCountWhatDoesNotFit) {
+    for (int i = 0; i < 7; ++i)
+        calendar->_addMemoForDay(QDate(2025, 3, 12), QStringLiteral("메모 %1 with a rather long text").arg(i),
+                                 "#64B5F6");
+    calendar->_addMemoForDay(QDate(2025, 3, 13), QStringLiteral("one"), "#64B5F6");
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "one line");
+        if (calendar->memoWrap() != wrap)
+            calendar->_saveMemoWrapPref();
+        MonthGrid* grid = calendar->grid();
+        grid->grab();  // paints
+        const int busy = indexOf(grid, QDate(2025, 3, 12));
+        ASSERT_GE(busy, 0);
+        EXPECT_GT(grid->hiddenItems(busy), 0);
+        EXPECT_LE(grid->contentBottom(busy), grid->cellRect(busy).bottom() - 3);
+        EXPECT_EQ(grid->hiddenItems(indexOf(grid, QDate(2025, 3, 13))), 0);
+    }
+}
+
+// Today keeps a mark of the primary colour around its number while another day is selected.
+TEST_F(CalendarWidgetTest, TodayKeepsARingWhileAnotherDayIsSelected) {
+    calendar->setSelectedDay(QDate(2025, 3, 20));
+    QApplication::processEvents();
+    MonthGrid* grid = calendar->grid();
+    const QImage image = grid->grab().toImage();
+    const QColor ring = activeTheme().scheme.primary;
+    const auto ringPixels = [&](const QDate& day) {
+        const QRect cell = grid->cellRect(indexOf(grid, day)).intersected(QRect(0, 0, 1 << 20, 1 << 20));
+        const QRect corner(cell.topLeft() * image.devicePixelRatio(),
+                           QSize(34, 28) * image.devicePixelRatio());
+        int count = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += std::abs(c.hue() - ring.hue()) < 12 && c.saturation() > 80;
+            }
+        return count;
+    };
+    EXPECT_GT(ringPixels(QDate(2025, 3, 5)), 20);
+    EXPECT_LT(ringPixels(QDate(2025, 3, 6)), 5);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/app/home/home_panels.h"
 
+#include <QShortcut>
+
 #include "state/auth_provider.h"
 #include "state/todo_quest_provider.h"
 #include "ui/app/planner_home_page.h"
@@ -38,6 +40,10 @@ HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, Au
     connect(&page, &PlannerHomePage::selectedDayChanged, calendar, &CalendarWidget::setSelectedDay);
     page.setCalendarArea(calendar);
     m_calendar = calendar;
+    // Ctrl+N: a new memo on the selected day.
+    auto* newMemo = new QShortcut(QKeySequence::New, &page);
+    connect(newMemo, &QShortcut::activated, calendar,
+            [calendar, &page] { calendar->_showQuickMemoPopup(page.selectedDay()); });
 
     // The quest panel follows the selected day (its week, and whether ticking is allowed).
     auto* questPanel = new WeeklyQuestPanel(*m_quests, false);
