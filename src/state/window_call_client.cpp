@@ -1,0 +1,90 @@
+#include "state/window_call_client.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include "state/window_call_wire.h"
+
+namespace lumaplan {
+
+WindowCallClient::WindowCallClient(QString path) : WindowCallClient(std::move(path), Options{}) {}
+
+WindowCallClient::WindowCallClient(QString path, Options options)
+    : m_path(std::move(path)), m_options(options) {}
+
+QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
+    QString method, QJsonValue args, std::optional<std::chrono::milliseconds> timeout) const {
+    using std::chrono::milliseconds;
+    // Copied first: the client may be gone before the call ends.
+    const QString path = m_path;
+    const std::uint32_t serverUser = m_options.serverUser.value_or(WindowCallWire::thisUserId());
+    const milliseconds limit = timeout.value_or(m_options.timeout);
+    QDeadlineTimer deadline(limit);
+    const auto remaining = [&deadline] {
+        return milliseconds(std::max<qint64>(1, deadline.remainingTime()));
+    };
+    const auto timedOut = [limit] {
+        return WindowCallError("no answer within " + std::to_string(limit.count()) + " ms");
+    };
+
+    if (path.isEmpty())
+        throw WindowCallError("no private folder for the window sockets");
+    QLocalSocket socket;
+    // Wakes the call when the socket has news (bytes, a change of state) or when the time is up.
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&socket, &QLocalSocket::readyRead, &wake, [&wake] { wake.start(0); });
+    QObject::connect(&socket, &QLocalSocket::stateChanged, &wake, [&wake] { wake.start(0); });
+    const auto news = [&]() -> QCoro::Task<> {
+        wake.start(remaining());
+        co_await qCoro(&wake, &QTimer::timeout);
+    };
+
+    socket.connectToServer(path);
+    while (socket.state() == QLocalSocket::ConnectingState) {
+        if (deadline.hasExpired())
+            throw timedOut();
+        co_await news();
+    }
+    if (socket.state() != QLocalSocket::ConnectedState)
+        throw WindowCallError("the window is not running");
+    // The request may carry a secret: it goes only to a server of this user.
+    if (!WindowCallWire::peerIs(socket.socketDescriptor(), serverUser)) {
+        socket.abort();
+        throw WindowCallError("the socket is served by another user");
+    }
+    const QByteArray request = WindowCallWire::encodeRequest(method, args);
+    if (request.size() > WindowCallWire::kMaxLineBytes)
+        throw WindowCallError("the request is longer than the bound");
+    socket.write(request);
+
+    QByteArray line;
+    while (true) {
+        if (socket.bytesAvailable() > 0) {
+            line += socket.read(WindowCallWire::kMaxLineBytes - line.size());
+            const qsizetype end = line.indexOf('\n');
+            if (end >= 0) {
+                line.truncate(end);
+                break;
+            }
+            if (line.size() >= WindowCallWire::kMaxLineBytes)
+                throw WindowCallError("the answer is longer than the bound");
+            continue;
+        }
+        if (socket.state() != QLocalSocket::ConnectedState)
+            throw WindowCallError("the window closed the connection without an answer");
+        if (deadline.hasExpired())
+            throw timedOut();
+        co_await news();
+    }
+    socket.abort();
+    const auto answer = WindowCallWire::decodeAnswer(line);
+    if (!answer)
+        throw WindowCallError("the answer could not be read");
+    co_return *answer;
+}
+
+}  // namespace lumaplan

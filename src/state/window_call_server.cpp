@@ -1,0 +1,197 @@
+#include "state/window_call_server.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <variant>
+
+#include "core/log.h"
+#include "state/window_call_wire.h"
+
+namespace lumaplan {
+
+namespace {
+
+// How much of a request is taken from the socket at a time (and buffered by Qt ahead of that).
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+}  // namespace
+
+// One connected peer: reads its one request, runs it, writes the answer and closes. Deletes itself
+// once the peer is gone and no call of it runs.
+class WindowCallConnection : public QObject {
+public:
+    WindowCallConnection(WindowCallServer& server, QLocalSocket* socket)
+        : QObject(&server), m_server(server), m_socket(socket) {
+        ++m_server.m_open;
+        socket->setParent(this);
+        socket->setReadBufferSize(kChunkBytes);
+        m_timeout.setSingleShot(true);
+        connect(&m_timeout, &QTimer::timeout, this, [this] {
+            logLine("[WindowCall] a request did not arrive in time; connection dropped");
+            m_socket->abort();
+        });
+        m_timeout.start(server.m_options.requestTimeout);
+        connect(socket, &QLocalSocket::readyRead, this, &WindowCallConnection::read);
+        connect(socket, &QLocalSocket::disconnected, this, [this] {
+            m_gone = true;
+            if (!m_running)
+                deleteLater();
+        });
+        read();
+    }
+    ~WindowCallConnection() override { --m_server.m_open; }
+
+private:
+    void read() {
+        while (!m_answered && !m_running && m_socket->bytesAvailable() > 0) {
+            const qint64 room = WindowCallWire::kMaxLineBytes - m_buffer.size();
+            const QByteArray chunk = m_socket->read(std::min(room, kChunkBytes));
+            const qsizetype end = chunk.indexOf('\n');
+            if (end >= 0) {
+                m_buffer += chunk.left(end);
+                dispatch();
+                return;
+            }
+            m_buffer += chunk;
+            if (m_buffer.size() >= WindowCallWire::kMaxLineBytes) {
+                logLine("[WindowCall] a request longer than the bound was refused");
+                answer(WindowCallWire::failure(QString::fromLatin1(WindowCallServer::kTooLargeMessage)));
+                return;
+            }
+        }
+    }
+
+    void dispatch() {
+        m_timeout.stop();
+        const auto request = WindowCallWire::decodeRequest(m_buffer);
+        m_buffer.clear();
+        if (const QString* error = std::get_if<QString>(&request)) {
+            answer(WindowCallWire::failure(*error));
+            return;
+        }
+        const auto& call = std::get<WindowCallWire::Request>(request);
+        if (!m_server.m_handler) {
+            answer(WindowCallWire::failure(QString::fromLatin1(WindowCallServer::kNotReadyMessage)));
+            return;
+        }
+        m_running = true;
+        emit m_server.callReceived(call.method);
+        run(QPointer<WindowCallConnection>(this), m_server.m_handler, call);
+    }
+
+    // The handler is copied in, so that the call can end after the server is gone.
+    static QCoro::Task<> run(QPointer<WindowCallConnection> self, WindowCallServer::Handler handler,
+                             WindowCallWire::Request call) {
+        std::optional<QJsonObject> result;
+        try {
+            result = co_await handler(call.method, call.args);
+        } catch (const std::exception& e) {
+            result = WindowCallWire::failure(QString::fromUtf8(e.what()));
+        } catch (...) {
+            result = WindowCallWire::failure(QStringLiteral("unknown error"));
+        }
+        if (!self)
+            co_return;
+        self->m_running = false;
+        if (self->m_gone) {
+            self->deleteLater();
+            co_return;
+        }
+        self->answer(result);
+    }
+
+    void answer(const std::optional<QJsonObject>& result) {
+        m_answered = true;
+        m_timeout.stop();
+        m_socket->write(WindowCallWire::encodeAnswer(result));
+        // Closes once the answer is written; the rest of a refused request is never read.
+        m_socket->disconnectFromServer();
+    }
+
+    WindowCallServer& m_server;
+    QLocalSocket* m_socket;
+    QByteArray m_buffer;
+    QTimer m_timeout;
+    bool m_running = false;
+    bool m_answered = false;
+    bool m_gone = false;
+};
+
+WindowCallServer::WindowCallServer(QString path, QObject* parent)
+    : WindowCallServer(std::move(path), Options{}, parent) {}
+
+WindowCallServer::WindowCallServer(QString path, Options options, QObject* parent)
+    : QObject(parent),
+      m_path(std::move(path)),
+      m_options(options),
+      m_peerUser(options.peerUser.value_or(WindowCallWire::thisUserId())) {}
+
+WindowCallServer::~WindowCallServer() {
+    if (m_server)
+        m_server->close();
+}
+
+WindowCallServer::Listening WindowCallServer::listen() {
+    if (isServing())
+        return Listening::Serving;
+    if (m_path.isEmpty())
+        return Listening::Unavailable;
+    // The lock says who serves the path; a lock left by a process that died counts as free.
+    auto lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            return Listening::AlreadyServed;
+        logLine("[WindowCall] cannot lock " + m_path.toStdString());
+        return Listening::Unavailable;
+    }
+    // A socket file left behind by a process that died.
+    QLocalServer::removeServer(m_path);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    server->setMaxPendingConnections(m_options.maxConnections);
+    if (!server->listen(m_path)) {
+        logLine("[WindowCall] cannot serve " + m_path.toStdString() + ": " +
+                server->errorString().toStdString());
+        delete server;
+        return Listening::Unavailable;
+    }
+    connect(server, &QLocalServer::newConnection, this, &WindowCallServer::acceptConnections);
+    m_server = server;
+    m_lock = std::move(lock);
+    return Listening::Serving;
+}
+
+bool WindowCallServer::isServing() const {
+    return m_server && m_server->isListening();
+}
+
+void WindowCallServer::setHandler(Handler handler) {
+    m_handler = std::move(handler);
+}
+
+void WindowCallServer::acceptConnections() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!WindowCallWire::peerIs(socket->socketDescriptor(), m_peerUser)) {
+            logLine("[WindowCall] a process of another user was refused");
+            socket->abort();
+            socket->deleteLater();
+            emit peerRefused();
+            continue;
+        }
+        if (m_open >= m_options.maxConnections) {
+            logLine("[WindowCall] too many connections; one was closed");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        new WindowCallConnection(*this, socket);
+    }
+}
+
+}  // namespace lumaplan

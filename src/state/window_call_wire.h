@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace lumaplan {
+
+// The form of one inter-window call on the local socket. A connection carries one call:
+//
+//   client → server   {"method": "<name>", "args": <any JSON value, may be absent>}\n
+//   server → client   {"answer": <an object, or null for a call that answers nothing>}\n
+//
+// then the server closes the connection. Each line is one compact JSON object in UTF-8 ending in a
+// line feed and at most kMaxLineBytes long (the line feed included); a longer request is refused
+// after reading at most that much. A request the server cannot read is answered
+// {"ok": false, "message": …}, like every failure of a call.
+namespace WindowCallWire {
+
+inline constexpr qint64 kMaxLineBytes = 1024 * 1024;
+
+struct Request {
+    QString method;
+    QJsonValue args;  // Undefined when the request has none
+};
+
+QByteArray encodeRequest(const QString& method, const QJsonValue& args);
+// The request of one line (without its line feed), or why it cannot be read.
+std::variant<Request, QString> decodeRequest(const QByteArray& line);
+
+QByteArray encodeAnswer(const std::optional<QJsonObject>& answer);
+// The answer of one line: an object or none; nothing at all when the line is not an answer.
+std::optional<std::optional<QJsonObject>> decodeAnswer(const QByteArray& line);
+
+// {"ok": false, "message": message}
+QJsonObject failure(const QString& message);
+
+// The user id of the process at the other end of a connected local socket, where the platform says.
+std::optional<std::uint32_t> peerUserId(qintptr socketDescriptor);
+// Whether the other end of a connected local socket runs as `user`. On Unix a peer whose user cannot
+// be read is not; on Windows, whose pipes other users cannot open (their access list names only the
+// server's user), every peer is.
+bool peerIs(qintptr socketDescriptor, std::uint32_t user);
+// This process's effective user id (0 where the platform has none).
+std::uint32_t thisUserId();
+
+}  // namespace WindowCallWire
+
+}  // namespace lumaplan
