@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
         damageNotices.showPending();
         return 1;
     }
+    // Another process of this planner runs and was asked to come to the front.
+    if (startUp.handedOver())
+        return 0;
     const int status = app.exec();
     // The start also ends in the event loop (after the session is restored): what stopped it there is
     // named too.

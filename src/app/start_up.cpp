@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QPalette>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
@@ -18,18 +19,25 @@
 
 #include "app/termination_signals.h"
 #include "cloud/auth_service.h"
+#include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
 #include "cloud/session_account_source.h"
 #include "core/log.h"
 #include "desktop/startup_service_impl.h"
 #include "planner/guest_data_manager.h"
 #include "planner/planner_start_up.h"
+#include "state/account_data_reset_service.h"
 #include "state/auth_provider.h"
 #include "state/device_identity_service.h"
 #include "state/device_link_service.h"
 #include "state/pc_device_revocation_watcher.h"
 #include "state/pending_saves.h"
+#include "state/pc_link_handlers.h"
 #include "state/sync_coordinator.h"
+#include "state/window_call_address.h"
+#include "state/window_call_client.h"
+#include "state/window_call_server.h"
+#include "state/window_call_wire.h"
 #include "storage/app_folders.h"
 #include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
@@ -68,11 +76,15 @@ QCoro::Task<> restoreSession() {
 
 StartUp::StartUp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
-// The window goes first: its screens hold the sign-in state and the theme service.
+// The window goes first: its screens hold the sign-in state and the theme service; the socket after
+// it, so that no call reaches a window that is gone.
 StartUp::~StartUp() {
     *m_alive = false;
+    if (m_windowCalls)
+        m_windowCalls->setHandler({});
     m_window.reset();
     m_terminationSignals.reset();
+    m_windowCalls.reset();
 }
 
 void StartUp::initAppFolders() {
@@ -121,6 +133,14 @@ void StartUp::runSteps() {
         return;
     }
 
+    // One planner per user and data folder: a second start brings the first one to the front. It
+    // checks before anything is repaired or opened, since the running planner holds the boxes.
+    if (handOverToRunningWindow(WindowCallAddress::kPlanner, MyPlannerApp::kRaiseMethod)) {
+        m_handedOver = true;
+        m_outcome = true;
+        return;
+    }
+
     // Change notices reach their listeners from the event loop, never inside the announcing call.
     m_env.notices().setDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
@@ -132,8 +152,50 @@ void StartUp::runSteps() {
     finishMainWindow();
 }
 
+bool StartUp::handOverToRunningWindow(const QString& role, const char* raiseMethod) {
+    const std::optional<QString> path = WindowCallAddress::of(role);
+    if (!path)
+        return false;  // no private folder: this window runs without its socket
+    m_windowCalls = std::make_unique<WindowCallServer>(*path);
+    const WindowCallServer::Listening listening = m_windowCalls->listen();
+    if (listening != WindowCallServer::Listening::AlreadyServed) {
+        if (listening == WindowCallServer::Listening::Unavailable)
+            m_windowCalls.reset();
+        return false;
+    }
+    m_windowCalls.reset();
+    try {
+        WindowCallClient::Options options;
+        options.timeout = std::chrono::seconds(5);
+        awaitTask(WindowCallClient(*path, options).call(QString::fromLatin1(raiseMethod)));
+        logLine("[StartUp] Lumaplan's " + role.toStdString() +
+                " window is already open; brought it to the front");
+        return true;
+    } catch (const std::exception& e) {
+        // A window that holds the socket but does not answer: the planner's holds the boxes too.
+        if (role == QLatin1String(WindowCallAddress::kPlanner))
+            throw LumaplanError(std::string("Lumaplan is already running but does not answer: ") + e.what());
+        logLine(std::string("[StartUp] the open settings window does not answer: ") + e.what());
+        return false;
+    }
+}
+
 void StartUp::showSecondWindow() {
+    if (handOverToRunningWindow(WindowCallAddress::kSettings, MultiWindowApp::kRaiseMethod)) {
+        m_handedOver = true;
+        return;
+    }
     m_window = std::make_unique<MultiWindowApp>(MultiWindowApp::windowArgumentsOf(m_arguments));
+    if (m_windowCalls) {
+        QPointer<QWidget> window = m_window.get();
+        m_windowCalls->setHandler(
+            [window](QString method, QJsonValue) -> QCoro::Task<std::optional<QJsonObject>> {
+                if (method != QLatin1String(MultiWindowApp::kRaiseMethod))
+                    co_return std::nullopt;
+                MyPlannerApp::raiseWindow(window);
+                co_return QJsonObject{{QStringLiteral("ok"), true}};
+            });
+    }
     m_window->show();
 }
 
@@ -161,8 +223,20 @@ QCoro::Task<> runFullSync() {
     co_await SyncCoordinator::instance().syncAll();
 }
 
-// The settings window: this program again, as the second window.
-void openSettingsWindow(bool overlayMode) {
+// The settings window: the open one comes to the front; otherwise this program starts again as the
+// second window.
+QCoro::Task<> openSettingsWindow(bool overlayMode) {
+    if (const std::optional<QString> path = WindowCallAddress::of(WindowCallAddress::kSettings)) {
+        WindowCallClient::Options options;
+        options.timeout = std::chrono::seconds(1);
+        try {
+            co_await WindowCallClient(*path, options).call(QString::fromLatin1(MultiWindowApp::kRaiseMethod));
+            logLine("Raised settings window");
+            co_return;
+        } catch (const WindowCallError&) {
+            // none open (or it does not answer): start one
+        }
+    }
     QJsonObject arguments{{"page", "settings"}, {"alwaysOnTop", overlayMode}};
     const QString json = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
     if (QProcess::startDetached(QCoreApplication::applicationFilePath(), {"multi_window", "1", json}))
@@ -213,6 +287,17 @@ void StartUp::showMainWindow() {
 
     m_mainWindow = window.get();
     m_window = std::move(window);
+    // Until the screens exist, a second start's request to come to the front is all that is answered.
+    if (m_windowCalls) {
+        QPointer<QWidget> shown = m_mainWindow;
+        m_windowCalls->setHandler([shown](QString method,
+                                          QJsonValue) -> QCoro::Task<std::optional<QJsonObject>> {
+            if (method != QLatin1String(MyPlannerApp::kRaiseMethod))
+                co_return WindowCallWire::failure(QString::fromLatin1(WindowCallServer::kNotReadyMessage));
+            MyPlannerApp::raiseWindow(shown);
+            co_return QJsonObject{{QStringLiteral("ok"), true}};
+        });
+    }
     // Maximised last time: maximised again, over the frame it is restored to.
     if (loadSavedMaximized(preferences))
         m_window->showMaximized();
@@ -242,7 +327,7 @@ QCoro::Task<> StartUp::finishMainWindow() {
         services.environment = m_env;
         services.systemPrefersDark = [dark = m_systemDark] { return dark; };
         services.homeHooks.syncAll = runFullSync;
-        services.homeHooks.openSettings = openSettingsWindow;
+        services.homeHooks.openSettings = [](bool overlayMode) { openSettingsWindow(overlayMode); };
         services.linkActions.hasGuestData = [] { return GuestDataManager::instance().hasGuestData(); };
         services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
         services.linkActions.linkWithSecret = linkWithSecret;
@@ -253,6 +338,16 @@ QCoro::Task<> StartUp::finishMainWindow() {
         services.onHomePage = [auth = m_auth.get(), env = m_env](PlannerHomePage& page) {
             SyncCoordinator::instance().startNetworkListener();
             HomePanels::install(page, env, auth);
+        };
+        // The settings window's calls: its PC link, status, sign-out and reset are carried out here.
+        services.windowCalls = m_windowCalls.get();
+        services.pcLink = [this]() -> PcLinkHandlers& {
+            if (!m_pcLink)
+                m_pcLink = std::make_unique<PcLinkHandlers>(
+                    CloudServices::instance().session(), DeviceLinkService::instance(),
+                    DeviceIdentityService::instance(), SyncCoordinator::instance(),
+                    AccountDataResetService::instance());
+            return *m_pcLink;
         };
         m_mainWindow->setCentralWidget(new MyPlannerApp(std::move(services), m_mainWindow));
 

@@ -16,12 +16,19 @@ class AuthProvider;
 class MainWindow;
 class PcDeviceRevocationWatcher;
 class TerminationSignals;
+class PcLinkHandlers;
 class ThemeService;
+class WindowCallServer;
 
 // The program's start and its one composition root: decides between the main window and the second
 // (settings) window, repairs local storage, builds the environment every screen and service works with
 // (the process's box store, preferences, notice board and clock), opens what the first screen needs
 // and shows it.
+//
+// One planner runs per user and data folder: the main window serves the planner's inter-window socket
+// (WindowCallAddress), and a second start finds it served, asks the running planner to come to the
+// front and ends with status 0 (handedOver()). The settings window does the same on its own socket, so
+// a second press of the settings button raises the open one.
 //
 // The main window shows at once with the loading line; the session of the previous run is restored
 // from the keychain without blocking the event loop, and only then are the account's boxes opened and
@@ -38,6 +45,9 @@ public:
     bool run();
     // Whether the whole sequence has ended, and how: nothing while it runs.
     std::optional<bool> outcome() const { return m_outcome; }
+    // Whether another process of this planner was running and has been asked to come to the front
+    // (then no window was shown here and the program ends).
+    bool handedOver() const { return m_handedOver; }
 
     QWidget* window() const;
 
@@ -47,6 +57,9 @@ public:
 
 private:
     void runSteps();
+    // Serves the role's socket; true when another process serves it and took the request to come
+    // to the front instead.
+    bool handOverToRunningWindow(const QString& role, const char* raiseMethod);
     void showSecondWindow();
     void showMainWindow();
     QCoro::Task<> finishMainWindow();
@@ -58,6 +71,9 @@ private:
     QStringList m_arguments;
     PlannerEnvironment m_env;
     std::optional<bool> m_outcome;
+    bool m_handedOver = false;
+    std::unique_ptr<WindowCallServer> m_windowCalls;
+    std::unique_ptr<PcLinkHandlers> m_pcLink;
     std::unique_ptr<QWidget> m_window;
     MainWindow* m_mainWindow = nullptr;
     bool m_systemDark = false;

@@ -104,14 +104,15 @@ QString notAvailable(const QString& method) {
 
 }  // namespace
 
-void MainWindowCallHandler::usePcLinkHandlers(Targets& targets, PcLinkHandlers& handlers) {
-    PcLinkHandlers* pc = &handlers;
-    targets.pcLinkWithSecret = [pc](std::optional<QString> secret, std::optional<QString> nickname) {
-        return pc->pcLinkWithSecret(std::move(secret), std::move(nickname));
+void MainWindowCallHandler::usePcLinkHandlers(Targets& targets, std::function<PcLinkHandlers&()> handlers) {
+    targets.pcLinkWithSecret = [handlers](std::optional<QString> secret, std::optional<QString> nickname) {
+        return handlers().pcLinkWithSecret(std::move(secret), std::move(nickname));
     };
-    targets.pcLinkGetStatus = [pc] { return pc->pcLinkGetStatus(); };
-    targets.pcLinkSignOut = [pc] { return pc->pcLinkSignOut(); };
-    targets.resetAllData = [pc](bool includeRemote) { return pc->resetAllData(QVariant(includeRemote)); };
+    targets.pcLinkGetStatus = [handlers] { return handlers().pcLinkGetStatus(); };
+    targets.pcLinkSignOut = [handlers] { return handlers().pcLinkSignOut(); };
+    targets.resetAllData = [handlers](bool includeRemote) {
+        return handlers().resetAllData(QVariant(includeRemote));
+    };
 }
 
 QCoro::Task<std::optional<QJsonObject>> MainWindowCallHandler::handle(QString method, QJsonValue args) const {

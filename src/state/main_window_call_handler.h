@@ -47,8 +47,9 @@ public:
         std::function<QCoro::Task<QVariantMap>(bool includeRemote)> resetAllData;
     };
 
-    // The four PC link targets carried out by `handlers` (borrowed; it must outlive the calls).
-    static void usePcLinkHandlers(Targets& targets, PcLinkHandlers& handlers);
+    // The four PC link targets carried out by the handlers that `handlers` gives (asked at each call,
+    // so they are made only when first needed; they must outlive the calls).
+    static void usePcLinkHandlers(Targets& targets, std::function<PcLinkHandlers&()> handlers);
 
     explicit MainWindowCallHandler(Targets targets) : m_targets(std::move(targets)) {}
 

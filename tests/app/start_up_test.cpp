@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <cstdlib>
@@ -182,6 +183,37 @@ TEST_F(StartUpTest, ChangeNoticesAreDeliveredFromTheEventLoop) {
     EXPECT_TRUE(seen.empty());
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, std::vector<std::string>{"todos"});
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// One planner per user and data folder, and one settings window: a second start of the program asks
+// the running window to come to the front and ends with status 0, opening nothing itself.
+TEST_F(StartUpTest, ASecondStartBringsTheRunningWindowToTheFrontAndEndsWithZero) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"multi_window", "1", R"({"page":"settings"})"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        StartUp running(arguments);
+        ASSERT_TRUE(start(running));
+        QWidget* window = running.window();
+        ASSERT_NE(window, nullptr);
+        window->setWindowState(Qt::WindowMinimized);
+
+        QProcess second;
+        second.start(QStringLiteral(LUMAPLAN_PROGRAM), arguments);
+        QElapsedTimer waited;
+        waited.start();
+        while (second.state() != QProcess::NotRunning && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(second.state(), QProcess::NotRunning);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    }
 }
 
 }  // namespace

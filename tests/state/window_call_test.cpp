@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -20,9 +23,11 @@
 #include "planner/ui_prefs_cache.h"
 #include "state/main_window_call_handler.h"
 #include "state/ui_prefs_provider.h"
+#include "state/window_call_address.h"
 #include "state/window_call_client.h"
 #include "state/window_call_server.h"
 #include "state/window_call_wire.h"
+#include "storage/app_folders.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 
@@ -376,6 +381,81 @@ TEST_F(WindowCallTest, ProcessesOfAnotherUserAreNeitherServedNorTold) {
     }
     EXPECT_TRUE(received.isEmpty());
     EXPECT_TRUE(effects.isEmpty());
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+std::uint32_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST(WindowCallAddress, SocketsLiveInAFolderOnlyThisUserEntersAndFollowTheDataFolder) {
+    testing::TempDir tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::filesystem::path folder = tmp / ("lumaplan-" + std::to_string(::geteuid()));
+
+    AppFolders::setApplicationSupport(tmp / "a");
+    const std::optional<QString> planner = WindowCallAddress::of(WindowCallAddress::kPlanner);
+    const std::optional<QString> settings = WindowCallAddress::of(WindowCallAddress::kSettings);
+    ASSERT_TRUE(planner && settings);
+    EXPECT_EQ(std::filesystem::path(planner->toStdString()).parent_path(), folder);
+    EXPECT_EQ(std::filesystem::path(settings->toStdString()).parent_path(), folder);
+    EXPECT_NE(planner, settings);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(WindowCallAddress::of(WindowCallAddress::kPlanner), planner);  // both windows find it
+    AppFolders::setApplicationSupport(tmp / "b");
+    EXPECT_NE(WindowCallAddress::of(WindowCallAddress::kPlanner), planner);  // another planner's
+
+    // A folder of ours left open is closed again; someone else's, or a link, is never used.
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(WindowCallAddress::of(WindowCallAddress::kPlanner));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(WindowCallAddress::of(WindowCallAddress::kPlanner), std::nullopt);
+    }
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(tmp / "elsewhere");
+    std::filesystem::create_directory_symlink(tmp / "elsewhere", folder);
+    EXPECT_EQ(WindowCallAddress::of(WindowCallAddress::kPlanner), std::nullopt);
+
+    // The session's private runtime folder is preferred when there is one.
+    std::filesystem::create_directories(tmp / "run");
+    ::chmod((tmp / "run").c_str(), 0700);
+    ScopedEnv ownRuntime("XDG_RUNTIME_DIR", (tmp / "run").string());
+    const std::optional<QString> inRuntime = WindowCallAddress::of(WindowCallAddress::kPlanner);
+    ASSERT_TRUE(inRuntime);
+    EXPECT_EQ(std::filesystem::path(inRuntime->toStdString()).parent_path(), tmp / "run");
 }
 
 }  // namespace

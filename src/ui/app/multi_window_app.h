@@ -12,6 +12,9 @@ class MultiWindowApp final : public QWidget {
     Q_OBJECT
 
 public:
+    // The call that brings the open settings window to the front (a second press of the settings button).
+    static constexpr const char* kRaiseMethod = "raiseWindow";
+
     explicit MultiWindowApp(const QJsonObject& windowArguments, QWidget* parent = nullptr);
 
     // Whether the arguments start a second window, and with which window arguments: the third

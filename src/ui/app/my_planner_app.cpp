@@ -7,13 +7,10 @@
 
 #include "core/log.h"
 #include "state/auth_provider.h"
+#include "state/main_window_call_handler.h"
 #include "state/ui_prefs_provider.h"
+#include "state/window_call_server.h"
 #include "ui/l10n/app_localizations.h"
-#include "ui/l10n/translation_installer.h"
-#include "ui/theme/theme_applier.h"
-#include "ui/theme/theme_builder.h"
-#include "ui/theme/theme_presets.h"
-#include "ui/widgets/cross_fade.h"
 
 namespace lumaplan {
 
@@ -33,11 +30,6 @@ void printAuthLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// The parts of the preferences that change the look (the update time does not).
-bool sameTheme(const UiPrefs& a, const UiPrefs& b) {
-    return a.fontFamily == b.fontFamily && a.themePresetId == b.themePresetId && a.textScale == b.textScale;
-}
-
 }  // namespace
 
 void MyPlannerApp::setAuthLogSink(std::function<void(const std::string&)> sink) {
@@ -47,7 +39,7 @@ void MyPlannerApp::setAuthLogSink(std::function<void(const std::string&)> sink) 
 MyPlannerApp::MyPlannerApp(Services services, QWidget* parent)
     : QWidget(parent),
       m_services(std::move(services)),
-      m_themeMode(m_services.initialThemeMode),
+      m_look(*this, m_services.initialThemeMode, m_services.systemPrefersDark),
       m_uiPrefs(m_services.uiPrefs) {
     setObjectName(QStringLiteral("myPlannerApp"));
     m_stack = new QStackedLayout(this);
@@ -70,17 +62,17 @@ MyPlannerApp::MyPlannerApp(Services services, QWidget* parent)
             showScreenForUser();
         });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MyPlannerApp::onApplicationStateChanged);
+    _registerMultiWindowHandler();
     showScreenForUser();
 }
 
 MyPlannerApp::~MyPlannerApp() = default;
 
 void MyPlannerApp::_handleThemeChange(const QString& mode) {
-    m_themeMode = themeModeFromName(mode.toStdString());
-    applyTheme();
+    m_look.setThemeMode(themeModeFromName(mode.toStdString()));
     if (m_services.themeService) {
         try {
-            m_services.themeService->saveThemeMode(m_themeMode);
+            m_services.themeService->saveThemeMode(m_look.themeMode());
         } catch (const std::exception& e) {
             logLine(std::string("[MyPlannerApp] saving the theme mode failed: ") + e.what());
         }
@@ -97,47 +89,42 @@ void MyPlannerApp::bindUiPrefsToUser() {
 }
 
 void MyPlannerApp::applyUiPrefs() {
-    const UiPrefs next = m_uiPrefs->prefs();
-    const bool first = !m_prefsApplied;
-    const bool languageChanged = first || next.localeTag != m_prefs.localeTag;
-    const bool themeChanged = first || !sameTheme(next, m_prefs);
-    m_prefs = next;
-    m_prefsApplied = true;
     // The provider tells its listeners several times while it binds: only a real change is redone.
-    if (languageChanged)
-        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            m_language = TranslationInstaller::install(*app, QString::fromStdString(m_prefs.localeTag));
-    // The language orders the CJK fonts of the theme too.
-    if (themeChanged || languageChanged)
-        applyTheme();
+    m_look.setPrefs(m_uiPrefs->prefs());
     if (QWidget* top = window())
         top->setWindowTitle(AppLocalizations::appTitle());
 }
 
-void MyPlannerApp::applyTheme() {
-    const QString family = QString::fromStdString(m_prefs.fontFamily).trimmed();
-    const std::optional<QString> fontFamily =
-        family.isEmpty() ? std::nullopt : std::optional<QString>(family);
-    const ThemePreset& preset = ThemePresets::byId(QString::fromStdString(m_prefs.themePresetId));
-    bool dark = m_themeMode == ThemeMode::Dark;
-    if (m_themeMode == ThemeMode::System)
-        dark = m_services.systemPrefersDark && m_services.systemPrefersDark();
-    const Theme theme = dark ? buildDarkTheme(fontFamily, &preset) : buildLightTheme(fontFamily, &preset);
-    // The text scale is a fixed factor of every font size the theme sets, in place of the system's.
-    const double scale = m_prefs.textScale > 0 ? m_prefs.textScale : 1.0;
-    const QString look =
-        QStringLiteral("%1|%2|%3|%4").arg(dark).arg(theme.presetId, theme.fontFamilies.join(',')).arg(scale);
-    if (look == m_appliedLook)
+void MyPlannerApp::_registerMultiWindowHandler() {
+    if (!m_services.windowCalls)
         return;
-    // A change of look on screen blends into the new one.
-    if (!m_appliedLook.isEmpty())
-        CrossFade::start(window(), kThemeChangeMs);
-    m_appliedLook = look;
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        ThemeApplier::apply(*app, theme, scale);
-    // Painted parts read the theme when they paint: repaint them.
-    for (QWidget* widget : findChildren<QWidget*>())
-        widget->update();
+    MainWindowCallHandler::Targets targets;
+    QPointer<MyPlannerApp> self(this);
+    targets.setThemeMode = [self](const QString& mode) {
+        if (self)
+            self->_handleThemeChange(mode);
+    };
+    targets.uiPrefs = m_uiPrefs;
+    if (m_services.pcLink)
+        MainWindowCallHandler::usePcLinkHandlers(targets, m_services.pcLink);
+    m_services.windowCalls->setHandler(
+        [self, targets](QString method, QJsonValue args) -> QCoro::Task<std::optional<QJsonObject>> {
+            if (method == QLatin1String(kRaiseMethod)) {
+                if (self)
+                    raiseWindow(self->window());
+                co_return QJsonObject{{QStringLiteral("ok"), true}};
+            }
+            co_return co_await MainWindowCallHandler::handle(targets, std::move(method), std::move(args));
+        });
+}
+
+void MyPlannerApp::raiseWindow(QWidget* window) {
+    if (!window)
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MyPlannerApp::showScreenForUser() {

@@ -7,12 +7,15 @@
 #include <QPropertyAnimation>
 
 #include "cloud/auth_service.h"
+#include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
 #include "cloud/memory_secret_store.h"
 #include "planner/planner_fixture.h"
 #include "planner/ui_prefs_cache.h"
 #include "state/auth_provider.h"
 #include "state/ui_prefs_provider.h"
+#include "state/window_call_client.h"
+#include "state/window_call_server.h"
 #include "ui/l10n/language_rule.h"
 #include "ui/theme/font_catalog.h"
 #include "ui/theme/theme_applier.h"
@@ -54,6 +57,7 @@ protected:
         services.auth = auth.get();
         services.environment = env();
         services.uiPrefs = uiPrefs.get();
+        services.windowCalls = windowCalls;
         app = std::make_unique<MyPlannerApp>(std::move(services));
         app->resize(1200, 800);
     }
@@ -83,6 +87,7 @@ protected:
     std::unique_ptr<MyPlannerApp> app;
     std::vector<std::string> authLines;
     MemorySecretStore* m_secrets = nullptr;
+    WindowCallServer* windowCalls = nullptr;
 };
 
 TEST_F(MyPlannerAppTest, FirstScreenFollowsTheSignInState) {
@@ -251,6 +256,39 @@ TEST_F(MyPlannerAppTest, MakesItsOwnProviderWhenNoneIsGiven) {
     app = std::make_unique<MyPlannerApp>(std::move(services));
     ASSERT_NE(app->uiPrefsProvider(), nullptr);
     EXPECT_EQ(appliedPreset(), "nightSky");
+}
+
+// The settings window's calls reach the root through the planner's socket: the theme mode, the
+// interface preferences, and a second start's request to come to the front.
+TEST_F(MyPlannerAppTest, AnswersTheSettingsWindowsCallsOnThePlannersSocket) {
+    WindowCallServer server(QString::fromStdString((m_dir / "planner.sock").string()));
+    ASSERT_EQ(server.listen(), WindowCallServer::Listening::Serving);
+    windowCalls = &server;
+    makeApp();
+    WindowCallClient client(server.path());
+    const auto call = [&](const QString& method, const QJsonValue& args) {
+        return awaitTask(client.call(method, args));
+    };
+    const QJsonObject ok{{"ok", true}};
+
+    EXPECT_EQ(call("themeChanged", "dark"), std::nullopt);
+    EXPECT_EQ(app->themeMode(), ThemeMode::Dark);
+    EXPECT_EQ(call("themeChanged", "blue"), std::nullopt);
+    EXPECT_EQ(app->themeMode(), ThemeMode::System);
+    EXPECT_EQ(m_prefs.getString("theme_mode"), "system");
+
+    EXPECT_EQ(call("uiPrefsChanged", QJsonObject{{"themePresetId", "sunset"}, {"textScale", 2.0}}), ok);
+    EXPECT_EQ(appliedPreset(), "sunset");
+    EXPECT_DOUBLE_EQ(app->appliedUiPrefs().textScale, 1.25);
+
+    // No PC link handlers were given: their calls fail, and nothing else changes.
+    EXPECT_EQ(call("pcLinkGetStatus", QJsonValue()),
+              QJsonObject({{"ok", false}, {"message", "pcLinkGetStatus is not available in this window."}}));
+
+    app->show();
+    app->window()->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(call(MyPlannerApp::kRaiseMethod, QJsonValue()), ok);
+    EXPECT_FALSE(app->window()->windowState() & Qt::WindowMinimized);
 }
 
 }  // namespace
