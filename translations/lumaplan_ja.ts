@@ -502,4 +502,507 @@ A copy is kept at:
 %2</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::SettingsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::SettingsHomePage</name>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロフィール</translation>
+    </message>
+    <message>
+        <source>Account Link</source>
+        <translation>アカウント連携</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>データ</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>Linked account</source>
+        <translation>連携アカウント</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>読み込み中...</translation>
+    </message>
+    <message>
+        <source>No linked account.</source>
+        <translation>連携されたアカウントがありません。</translation>
+    </message>
+    <message>
+        <source>Enter link key</source>
+        <translation>連携キーを入力</translation>
+    </message>
+    <message>
+        <source>Already linked. Unlink first.</source>
+        <translation>すでに連携済みです。先に連携解除してください。</translation>
+    </message>
+    <message>
+        <source>Enter the link key issued on mobile.</source>
+        <translation>モバイルで発行した連携キーを入力します。</translation>
+    </message>
+    <message>
+        <source>Unlink</source>
+        <comment>tile</comment>
+        <translation>連携解除</translation>
+    </message>
+    <message>
+        <source>Unlink</source>
+        <comment>confirmation title</comment>
+        <translation>連携解除</translation>
+    </message>
+    <message>
+        <source>Unlink this PC from the account.</source>
+        <translation>このPCのアカウント連携を解除します。</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>テーマ</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>Change font.</source>
+        <translation>フォントを変更します。</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Reset data</source>
+        <translation>データ初期化</translation>
+    </message>
+    <message>
+        <source>Delete all data</source>
+        <translation>すべてのデータを削除</translation>
+    </message>
+    <message>
+        <source>App info</source>
+        <translation>アプリ情報</translation>
+    </message>
+    <message>
+        <source>Release notes</source>
+        <translation>更新ノート</translation>
+    </message>
+    <message>
+        <source>Changes by update</source>
+        <translation>各アップデートの変更内容</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>プライバシーポリシー</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>リンクを開く</translation>
+    </message>
+    <message>
+        <source>Startup settings</source>
+        <translation>スタートアップ設定</translation>
+    </message>
+    <message>
+        <source>Run at Windows startup</source>
+        <translation>Windows起動時に自動実行</translation>
+    </message>
+    <message>
+        <source>Back to start</source>
+        <translation>開始画面に戻る</translation>
+    </message>
+    <message>
+        <source>Return to the PC link screen.</source>
+        <translation>PC連携/ゲスト選択画面に移動します。</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>利用不可</translation>
+    </message>
+    <message>
+        <source>Account management isn't available on PC.</source>
+        <translation>PCではアカウント管理機能を提供していません。</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>システム</translation>
+    </message>
+    <message>
+        <source>Please enter a link key.</source>
+        <translation>連携キーを入力してください。</translation>
+    </message>
+    <message>
+        <source>Linked successfully.</source>
+        <translation>連携しました。</translation>
+    </message>
+    <message>
+        <source>Link failed.</source>
+        <translation>連携に失敗しました。</translation>
+    </message>
+    <message>
+        <source>Couldn't communicate with the main window: </source>
+        <translation>メインウィンドウと通信できませんでした: </translation>
+    </message>
+    <message>
+        <source>For security, please sign in again and try.</source>
+        <translation>セキュリティのため、再度ログインしてからお試しください。</translation>
+    </message>
+    <message>
+        <source>Authentication was cancelled.</source>
+        <translation>認証がキャンセルされました。</translation>
+    </message>
+    <message>
+        <source>Operation failed. Please try again.</source>
+        <translation>処理に失敗しました。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Unlink this PC from the account?</source>
+        <translation>このPCのアカウント連携を解除しますか？</translation>
+    </message>
+    <message>
+        <source>Unlinked.</source>
+        <translation>連携を解除しました。</translation>
+    </message>
+    <message>
+        <source>Unlink failed: </source>
+        <translation>連携解除に失敗しました: </translation>
+    </message>
+    <message>
+        <source>Return to the start screen?
+(You'll be signed out on PC.)</source>
+        <translation>開始画面に戻りますか？
+(PCでサインアウトします。)</translation>
+    </message>
+    <message>
+        <source>Returned to start screen.</source>
+        <translation>開始画面に戻りました。</translation>
+    </message>
+    <message>
+        <source>Failed to return: </source>
+        <translation>移動に失敗しました: </translation>
+    </message>
+    <message>
+        <source>Deletes all data saved to this account. This cannot be undone. Continue?</source>
+        <translation>このアカウントに保存されたすべてのデータを削除します。この操作は元に戻せません。続行しますか？</translation>
+    </message>
+    <message>
+        <source>Resetting...</source>
+        <translation>初期化中...</translation>
+    </message>
+    <message>
+        <source>Data has been reset.</source>
+        <translation>データを初期化しました。</translation>
+    </message>
+    <message>
+        <source>Some data couldn't be deleted. Check your network and try again.
+</source>
+        <translation>一部のデータ削除に失敗しました。ネットワークを確認して再試行してください。
+</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ProfileCard</name>
+    <message>
+        <source>Guest</source>
+        <translation>ゲスト</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>ユーザー</translation>
+    </message>
+    <message>
+        <source>Guest account</source>
+        <translation>ゲストアカウント</translation>
+    </message>
+    <message>
+        <source>Linked from mobile</source>
+        <translation>モバイルで連携されたアカウント</translation>
+    </message>
+    <message>
+        <source>Login required.</source>
+        <translation>ログインが必要です。</translation>
+    </message>
+    <message>
+        <source>Sign in to use sync features.</source>
+        <translation>ログインすると同期機能を利用できます。</translation>
+    </message>
+    <message>
+        <source>Login isn't available.</source>
+        <translation>ログイン機能を利用できません。</translation>
+    </message>
+    <message>
+        <source>Account features aren't available on this device.</source>
+        <translation>この端末ではアカウント機能を利用できません。</translation>
+    </message>
+    <message>
+        <source>Social login isn't available on PC.</source>
+        <translation>PCではソーシャルログインを利用できません。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::PcLinkDialog</name>
+    <message>
+        <source>Mobile data link</source>
+        <translation>モバイルデータ連携</translation>
+    </message>
+    <message>
+        <source>Enter the link key issued in the mobile app.</source>
+        <translation>モバイルアプリで発行した連携キーを入力してください。</translation>
+    </message>
+    <message>
+        <source>Link key (required)</source>
+        <translation>連携キー（必須）</translation>
+    </message>
+    <message>
+        <source>Nickname (optional)</source>
+        <translation>呼び名（任意）</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>連携</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MobileVersionDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ThemeSettingsPage</name>
+    <message>
+        <source>Theme</source>
+        <translation>テーマ</translation>
+    </message>
+    <message>
+        <source>Theme style</source>
+        <translation>テーマスタイル</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>Theme applied.</source>
+        <translation>テーマを適用しました。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::FontSettingsPage</name>
+    <message>
+        <source>Font</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>Please sign in to continue.</source>
+        <translation>ログインしてご利用ください。</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>文字サイズ</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Lumaplan preview</source>
+        <translation>Lumaplan プレビュー</translation>
+    </message>
+    <message>
+        <source>Font applied.</source>
+        <translation>フォントを適用しました。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ReleaseNotesPage</name>
+    <message>
+        <source>Release notes</source>
+        <translation>更新ノート</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>アップデート</translation>
+    </message>
+    <message>
+        <source>Bug fix</source>
+        <translation>バグ修正</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::AppInfoPage</name>
+    <message>
+        <source>App info</source>
+        <translation>アプリ情報</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Email copied.</source>
+        <translation>メールをコピーしました。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::PrivacyPolicyPage</name>
+    <message>
+        <source>Privacy policy</source>
+        <translation>プライバシーポリシー</translation>
+    </message>
+    <message>
+        <source>Lumaplan collects only the minimum personal data needed to provide scheduling features.
+See the full privacy policy for details.</source>
+        <translation>Lumaplanは予定管理機能の提供に必要な最小限の個人情報のみを収集します。
+詳細は全文のプライバシーポリシーをご確認ください。</translation>
+    </message>
+    <message>
+        <source>View full privacy policy</source>
+        <translation>全文のプライバシーポリシーを見る</translation>
+    </message>
+    <message>
+        <source>Couldn't open link.</source>
+        <translation>リンクを開けません。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::StartUpProgram</name>
+    <message>
+        <source>Startup settings</source>
+        <translation>スタートアップ登録</translation>
+    </message>
+    <message>
+        <source>Run at Windows startup</source>
+        <translation>Windows起動時に自動実行</translation>
+    </message>
+    <message>
+        <source>Launch automatically when Windows starts.</source>
+        <translation>Windows起動後に自動で実行します。</translation>
+    </message>
+    <message>
+        <source>Failed to apply setting: </source>
+        <translation>設定の適用に失敗しました: </translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>参考</translation>
+    </message>
+    <message>
+        <source>Due to installation method/permissions, this may not work in some environments.</source>
+        <translation>インストール方法/権限により動作が制限される場合があります。</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Couldn't apply the setting in this PC environment.</source>
+        <translation>PC環境でスタートアップ設定が適用されませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::LoginPage</name>
+    <message>
+        <source>User</source>
+        <translation>ユーザー</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>アカウント削除</translation>
+    </message>
+    <message>
+        <source>Guest user</source>
+        <translation>ゲストユーザー</translation>
+    </message>
+    <message>
+        <source>Sign in with Google</source>
+        <translation>Googleでログイン</translation>
+    </message>
+    <message>
+        <source>Continue as guest</source>
+        <translation>ゲストでログイン</translation>
+    </message>
+    <message>
+        <source>Login failed: </source>
+        <translation>ログインに失敗しました: </translation>
+    </message>
+    <message>
+        <source>Error: </source>
+        <translation>エラー: </translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MultiWindowApp</name>
+    <message>
+        <source>Couldn't initialise the cloud client: </source>
+        <translation>クラウドクライアントを初期化できませんでした: </translation>
+    </message>
+    <message>
+        <source>Unknown window type</source>
+        <translation>不明なウィンドウの種類</translation>
+    </message>
+</context>
 </TS>

@@ -502,4 +502,507 @@ A copy is kept at:
 %2</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::SettingsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>뒤로</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::SettingsHomePage</name>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>프로필</translation>
+    </message>
+    <message>
+        <source>Account Link</source>
+        <translation>계정 연동</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>화면</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>데이터</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>정보</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>Linked account</source>
+        <translation>연결 계정</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>불러오는 중...</translation>
+    </message>
+    <message>
+        <source>No linked account.</source>
+        <translation>연결된 계정이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Enter link key</source>
+        <translation>연결 키 입력하기</translation>
+    </message>
+    <message>
+        <source>Already linked. Unlink first.</source>
+        <translation>이미 연동된 상태입니다. 먼저 연결을 해제해 주세요.</translation>
+    </message>
+    <message>
+        <source>Enter the link key issued on mobile.</source>
+        <translation>모바일에서 발급한 연결 키를 입력합니다.</translation>
+    </message>
+    <message>
+        <source>Unlink</source>
+        <comment>tile</comment>
+        <translation>연결 해제하기</translation>
+    </message>
+    <message>
+        <source>Unlink</source>
+        <comment>confirmation title</comment>
+        <translation>연결 해제</translation>
+    </message>
+    <message>
+        <source>Unlink this PC from the account.</source>
+        <translation>이 PC의 계정 연동을 해제합니다.</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>테마</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>폰트</translation>
+    </message>
+    <message>
+        <source>Change font.</source>
+        <translation>글씨체를 변경합니다.</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>언어</translation>
+    </message>
+    <message>
+        <source>Reset data</source>
+        <translation>데이터 초기화</translation>
+    </message>
+    <message>
+        <source>Delete all data</source>
+        <translation>모든 데이터 삭제</translation>
+    </message>
+    <message>
+        <source>App info</source>
+        <translation>앱 정보</translation>
+    </message>
+    <message>
+        <source>Release notes</source>
+        <translation>업데이트 노트</translation>
+    </message>
+    <message>
+        <source>Changes by update</source>
+        <translation>각 업데이트별 변경사항</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>개인정보 처리방침</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>링크 바로가기</translation>
+    </message>
+    <message>
+        <source>Startup settings</source>
+        <translation>PC 시작프로그램 설정</translation>
+    </message>
+    <message>
+        <source>Run at Windows startup</source>
+        <translation>윈도우 시작 시 자동 실행</translation>
+    </message>
+    <message>
+        <source>Back to start</source>
+        <translation>초기 화면으로 돌아가기</translation>
+    </message>
+    <message>
+        <source>Return to the PC link screen.</source>
+        <translation>PC 연동/게스트 선택 화면으로 이동합니다.</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>사용 불가</translation>
+    </message>
+    <message>
+        <source>Account management isn't available on PC.</source>
+        <translation>PC에서는 계정 관리 기능을 제공하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>라이트</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>다크</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>시스템</translation>
+    </message>
+    <message>
+        <source>Please enter a link key.</source>
+        <translation>연결 키를 입력해주세요.</translation>
+    </message>
+    <message>
+        <source>Linked successfully.</source>
+        <translation>성공적으로 연결되었습니다.</translation>
+    </message>
+    <message>
+        <source>Link failed.</source>
+        <translation>연결에 실패했습니다.</translation>
+    </message>
+    <message>
+        <source>Couldn't communicate with the main window: </source>
+        <translation>메인 창과 통신하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>For security, please sign in again and try.</source>
+        <translation>보안을 위해 다시 로그인 후 시도해주세요.</translation>
+    </message>
+    <message>
+        <source>Authentication was cancelled.</source>
+        <translation>인증이 취소되었습니다.</translation>
+    </message>
+    <message>
+        <source>Operation failed. Please try again.</source>
+        <translation>작업에 실패했어요. 다시 시도해주세요.</translation>
+    </message>
+    <message>
+        <source>Unlink this PC from the account?</source>
+        <translation>이 PC의 계정 연동을 해제할까요?</translation>
+    </message>
+    <message>
+        <source>Unlinked.</source>
+        <translation>연결을 해제했습니다.</translation>
+    </message>
+    <message>
+        <source>Unlink failed: </source>
+        <translation>연결 해제 실패: </translation>
+    </message>
+    <message>
+        <source>Return to the start screen?
+(You'll be signed out on PC.)</source>
+        <translation>초기 화면으로 돌아갈까요?
+(PC에서 로그아웃됩니다.)</translation>
+    </message>
+    <message>
+        <source>Returned to start screen.</source>
+        <translation>초기 화면으로 이동했습니다.</translation>
+    </message>
+    <message>
+        <source>Failed to return: </source>
+        <translation>이동에 실패했습니다: </translation>
+    </message>
+    <message>
+        <source>Deletes all data saved to this account. This cannot be undone. Continue?</source>
+        <translation>현재 계정에 저장된 모든 데이터를 삭제합니다. 이 작업은 되돌릴 수 없습니다. 진행하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Resetting...</source>
+        <translation>초기화 중...</translation>
+    </message>
+    <message>
+        <source>Data has been reset.</source>
+        <translation>데이터가 초기화되었습니다.</translation>
+    </message>
+    <message>
+        <source>Some data couldn't be deleted. Check your network and try again.
+</source>
+        <translation>일부 데이터 삭제에 실패했어요. 네트워크 확인 후 다시 시도해주세요.
+</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ProfileCard</name>
+    <message>
+        <source>Guest</source>
+        <translation>게스트</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>사용자</translation>
+    </message>
+    <message>
+        <source>Guest account</source>
+        <translation>게스트 계정</translation>
+    </message>
+    <message>
+        <source>Linked from mobile</source>
+        <translation>모바일에서 연동된 계정</translation>
+    </message>
+    <message>
+        <source>Login required.</source>
+        <translation>로그인이 필요합니다.</translation>
+    </message>
+    <message>
+        <source>Sign in to use sync features.</source>
+        <translation>로그인하면 동기화 기능을 사용할 수 있어요.</translation>
+    </message>
+    <message>
+        <source>Login isn't available.</source>
+        <translation>로그인 기능을 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Account features aren't available on this device.</source>
+        <translation>이 기기에서는 계정 기능을 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Social login isn't available on PC.</source>
+        <translation>PC에서는 소셜 로그인을 사용할 수 없습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::PcLinkDialog</name>
+    <message>
+        <source>Mobile data link</source>
+        <translation>모바일 데이터 연결</translation>
+    </message>
+    <message>
+        <source>Enter the link key issued in the mobile app.</source>
+        <translation>모바일 앱에서 발급한 연결 키를 입력해주세요.</translation>
+    </message>
+    <message>
+        <source>Link key (required)</source>
+        <translation>연결 키 (필수)</translation>
+    </message>
+    <message>
+        <source>Nickname (optional)</source>
+        <translation>호칭 등록 (선택)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>연결</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MobileVersionDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>복사</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>열기</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ThemeSettingsPage</name>
+    <message>
+        <source>Theme</source>
+        <translation>테마</translation>
+    </message>
+    <message>
+        <source>Theme style</source>
+        <translation>테마 스타일</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>라이트</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>다크</translation>
+    </message>
+    <message>
+        <source>Theme applied.</source>
+        <translation>테마가 적용되었습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::FontSettingsPage</name>
+    <message>
+        <source>Font</source>
+        <translation>글씨체</translation>
+    </message>
+    <message>
+        <source>Please sign in to continue.</source>
+        <translation>로그인 후 이용해 주세요.</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>로그인</translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>글자 크기</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>작게</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>보통</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>크게</translation>
+    </message>
+    <message>
+        <source>Lumaplan preview</source>
+        <translation>Lumaplan 미리보기</translation>
+    </message>
+    <message>
+        <source>Font applied.</source>
+        <translation>글씨체가 적용되었습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ReleaseNotesPage</name>
+    <message>
+        <source>Release notes</source>
+        <translation>업데이트 노트</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>업데이트</translation>
+    </message>
+    <message>
+        <source>Bug fix</source>
+        <translation>버그 수정</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::AppInfoPage</name>
+    <message>
+        <source>App info</source>
+        <translation>앱 정보</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>복사</translation>
+    </message>
+    <message>
+        <source>Email copied.</source>
+        <translation>이메일을 복사했어요.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::PrivacyPolicyPage</name>
+    <message>
+        <source>Privacy policy</source>
+        <translation>개인정보 처리방침</translation>
+    </message>
+    <message>
+        <source>Lumaplan collects only the minimum personal data needed to provide scheduling features.
+See the full privacy policy for details.</source>
+        <translation>Lumaplan는 일정 관리 기능 제공을 위해 최소한의 개인정보만 수집합니다.
+자세한 내용은 전체 개인정보 처리방침을 확인해 주세요.</translation>
+    </message>
+    <message>
+        <source>View full privacy policy</source>
+        <translation>전체 개인정보 처리방침 보기</translation>
+    </message>
+    <message>
+        <source>Couldn't open link.</source>
+        <translation>링크를 열 수 없습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::StartUpProgram</name>
+    <message>
+        <source>Startup settings</source>
+        <translation>시작 프로그램 등록</translation>
+    </message>
+    <message>
+        <source>Run at Windows startup</source>
+        <translation>Windows 시작 시 자동 실행</translation>
+    </message>
+    <message>
+        <source>Launch automatically when Windows starts.</source>
+        <translation>앱을 부팅 후 자동으로 실행합니다.</translation>
+    </message>
+    <message>
+        <source>Failed to apply setting: </source>
+        <translation>설정 적용 실패: </translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>참고</translation>
+    </message>
+    <message>
+        <source>Due to installation method/permissions, this may not work in some environments.</source>
+        <translation>설치 방식/권한에 따라 동작이 제한될 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>새로고침</translation>
+    </message>
+    <message>
+        <source>Couldn't apply the setting in this PC environment.</source>
+        <translation>PC 환경에서 시작 프로그램 설정이 적용되지 않았어요.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::LoginPage</name>
+    <message>
+        <source>User</source>
+        <translation>사용자</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>로그아웃</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>회원 탈퇴</translation>
+    </message>
+    <message>
+        <source>Guest user</source>
+        <translation>게스트 사용자</translation>
+    </message>
+    <message>
+        <source>Sign in with Google</source>
+        <translation>구글로 로그인하기</translation>
+    </message>
+    <message>
+        <source>Continue as guest</source>
+        <translation>게스트로 로그인하기</translation>
+    </message>
+    <message>
+        <source>Login failed: </source>
+        <translation>로그인 실패: </translation>
+    </message>
+    <message>
+        <source>Error: </source>
+        <translation>오류: </translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MultiWindowApp</name>
+    <message>
+        <source>Couldn't initialise the cloud client: </source>
+        <translation>클라우드 클라이언트를 초기화하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>Unknown window type</source>
+        <translation>알 수 없는 창 종류</translation>
+    </message>
+</context>
 </TS>

@@ -185,7 +185,14 @@ void StartUp::showSecondWindow() {
         m_handedOver = true;
         return;
     }
-    m_window = std::make_unique<MultiWindowApp>(MultiWindowApp::windowArgumentsOf(m_arguments));
+    MultiWindowApp::Services services = MultiWindowApp::Services::defaults(
+        WindowCallAddress::of(WindowCallAddress::kPlanner).value_or(QString()));
+    // The system's brightness, read before the window's own palette replaces it.
+    const bool systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    services.systemPrefersDark = [systemDark] { return systemDark; };
+    FontLoader::loadBundledFonts();
+    m_window =
+        std::make_unique<MultiWindowApp>(MultiWindowApp::windowArgumentsOf(m_arguments), std::move(services));
     if (m_windowCalls) {
         QPointer<QWidget> window = m_window.get();
         m_windowCalls->setHandler(

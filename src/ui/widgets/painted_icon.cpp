@@ -188,6 +188,112 @@ void drawOnGrid(QPainter& p, IconKind kind, const QColor& c) {
             p.drawPath(path);
             p.drawPoint(QPointF(12, 17));
             break;
+        case IconKind::Link:
+        case IconKind::LinkOff:
+            p.drawRoundedRect(QRectF(2.5, 8.5, 9.5, 7), 3.5, 3.5);
+            p.drawRoundedRect(QRectF(12, 8.5, 9.5, 7), 3.5, 3.5);
+            p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+            if (kind == IconKind::LinkOff) {
+                p.setPen(QPen(c, 2.0, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(4, 4), QPointF(20, 20));
+            }
+            break;
+        case IconKind::Phone:
+            p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.5, 2.5);
+            p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
+            break;
+        case IconKind::Palette:
+            path.moveTo(12, 3.5);
+            path.cubicTo(6.5, 3.5, 3.5, 7.5, 3.5, 12);
+            path.cubicTo(3.5, 16.8, 7.3, 20.5, 11.5, 20.5);
+            path.cubicTo(13.2, 20.5, 13.6, 19.2, 12.8, 18.1);
+            path.cubicTo(11.9, 16.9, 12.6, 15.3, 14.2, 15.3);
+            path.lineTo(16.3, 15.3);
+            path.cubicTo(18.8, 15.3, 20.5, 13.5, 20.5, 11.2);
+            path.cubicTo(20.5, 6.8, 16.6, 3.5, 12, 3.5);
+            p.drawPath(path);
+            p.setBrush(c);
+            p.drawEllipse(QPointF(7.8, 11.2), 1.2, 1.2);
+            p.drawEllipse(QPointF(10.2, 7.4), 1.2, 1.2);
+            p.drawEllipse(QPointF(14.6, 7.6), 1.2, 1.2);
+            break;
+        case IconKind::TextFields:
+            p.drawPolyline(QPolygonF({{3.5, 7}, {3.5, 4.5}, {14.5, 4.5}, {14.5, 7}}));
+            p.drawLine(QPointF(9, 4.5), QPointF(9, 19.5));
+            p.drawLine(QPointF(13.5, 11), QPointF(20.5, 11));
+            p.drawLine(QPointF(17, 11), QPointF(17, 19.5));
+            break;
+        case IconKind::Language:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawEllipse(QRectF(8, 3.5, 8, 17));
+            p.drawLine(QPointF(3.5, 12), QPointF(20.5, 12));
+            break;
+        case IconKind::Info:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+            p.drawPoint(QPointF(12, 7.8));
+            break;
+        case IconKind::Shield:
+            path.moveTo(12, 3);
+            path.lineTo(19.5, 6);
+            path.lineTo(19.5, 11.5);
+            path.cubicTo(19.5, 16, 16.3, 19.6, 12, 21);
+            path.cubicTo(7.7, 19.6, 4.5, 16, 4.5, 11.5);
+            path.lineTo(4.5, 6);
+            path.closeSubpath();
+            p.drawPath(path);
+            p.drawPolyline(QPolygonF({{8.8, 12}, {11, 14.2}, {15.4, 9.8}}));
+            break;
+        case IconKind::Power:
+            p.drawArc(QRectF(4, 4.5, 16, 16), 125 * 16, 290 * 16);
+            p.drawLine(QPointF(12, 3), QPointF(12, 11.5));
+            break;
+        case IconKind::Logout:
+            p.drawPolyline(QPolygonF({{10, 4}, {5, 4}, {5, 20}, {10, 20}}));
+            p.drawLine(QPointF(10, 12), QPointF(20, 12));
+            p.drawPolyline(QPolygonF({{16.5, 8.5}, {20, 12}, {16.5, 15.5}}));
+            break;
+        case IconKind::Lock:
+            p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+            path.moveTo(8, 10.5);
+            path.lineTo(8, 7.5);
+            path.cubicTo(8, 2.8, 16, 2.8, 16, 7.5);
+            path.lineTo(16, 10.5);
+            p.drawPath(path);
+            p.drawLine(QPointF(12, 14.5), QPointF(12, 16.5));
+            break;
+        case IconKind::Business:
+            p.drawPolyline(QPolygonF({{3.5, 20.5}, {3.5, 4}, {12.5, 4}, {12.5, 20.5}}));
+            p.drawPolyline(QPolygonF({{12.5, 9}, {20.5, 9}, {20.5, 20.5}}));
+            p.drawLine(QPointF(2.5, 20.5), QPointF(21.5, 20.5));
+            for (const double y : {8.0, 12.0, 16.0}) {
+                p.drawPoint(QPointF(6.5, y));
+                p.drawPoint(QPointF(9.5, y));
+            }
+            p.drawPoint(QPointF(16.5, 13));
+            p.drawPoint(QPointF(16.5, 16.5));
+            break;
+        case IconKind::Apps:
+            for (const double x : {5.5, 12.0, 18.5})
+                for (const double y : {5.5, 12.0, 18.5})
+                    p.drawRoundedRect(QRectF(x - 1.6, y - 1.6, 3.2, 3.2), 0.8, 0.8);
+            break;
+        case IconKind::Mail:
+            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+            p.drawPolyline(QPolygonF({{3.5, 6.5}, {12, 13}, {20.5, 6.5}}));
+            break;
+        case IconKind::Copy:
+            p.drawRoundedRect(QRectF(8.5, 8, 11.5, 13), 2, 2);
+            p.drawPolyline(QPolygonF({{15.5, 4.5}, {15.5, 4.5}, {6, 4.5}, {4.5, 6}, {4.5, 17}}));
+            break;
+        case IconKind::OpenInNew:
+            p.drawPolyline(QPolygonF({{11, 4.5}, {4.5, 4.5}, {4.5, 19.5}, {19.5, 19.5}, {19.5, 13}}));
+            p.drawLine(QPointF(11, 13), QPointF(19.5, 4.5));
+            p.drawPolyline(QPolygonF({{14, 4.5}, {19.5, 4.5}, {19.5, 10}}));
+            break;
+        case IconKind::Remove:
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
         case IconKind::Undo:
             path.moveTo(8, 9.5);
             path.lineTo(15, 9.5);

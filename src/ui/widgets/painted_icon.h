@@ -38,6 +38,23 @@ enum class IconKind {
     Tune,
     Help,
     Undo,
+    Link,
+    LinkOff,
+    Phone,
+    Palette,
+    TextFields,
+    Language,
+    Info,
+    Shield,
+    Power,
+    Logout,
+    Lock,
+    Business,
+    Apps,
+    Mail,
+    Copy,
+    OpenInNew,
+    Remove,
 };
 
 class PaintedIcon {
