@@ -15,8 +15,8 @@ namespace lumaplan {
 class AuthProvider;
 class MainWindow;
 class PcDeviceRevocationWatcher;
-class TerminationSignals;
 class PcLinkHandlers;
+class TerminationSignals;
 class ThemeService;
 class WindowCallServer;
 
