@@ -190,7 +190,7 @@ void StartUp::showSecondWindow() {
     // The system's brightness, read before the window's own palette replaces it.
     const bool systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     services.systemPrefersDark = [systemDark] { return systemDark; };
-    FontLoader::loadBundledFonts();
+    FontLoader::useBundledFonts();
     m_window =
         std::make_unique<MultiWindowApp>(MultiWindowApp::windowArgumentsOf(m_arguments), std::move(services));
     if (m_windowCalls) {
