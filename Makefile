@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps configure build run test clean bench cloud fuzz soak
+.PHONY: deps configure build run test clean bench cloud fuzz soak package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,11 +20,15 @@ build: configure
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: starting the planner on a virtual one (Xvfb)."; \
-	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/src/app/lumaplan; \
-	else $(BUILD_DIR)/src/app/lumaplan; fi
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/bin/lumaplan; \
+	else $(BUILD_DIR)/bin/lumaplan; fi
 
 test: build
 	@bash scripts/run-tests.sh $(BUILD_DIR)
+
+# The Debian package (build/package/lumaplan_<version>_<arch>.deb), from the install rules.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMAPLAN_BUILD_BENCH=ON -DLUMAPLAN_BUILD_TESTS=OFF >/dev/null

@@ -6,8 +6,8 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
 here=$(cd "$(dirname "$0")/.." && pwd)
-app="$build/src/app/lumaplan"
-cli="$build/src/cli/lumaplan-cli"
+app="$build/bin/lumaplan"
+cli="$build/bin/lumaplan-cli"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 

@@ -5,8 +5,8 @@
 # Usage: scripts/test-cli-roundtrip.sh BUILD_DIR   (run from the project root)
 set -euo pipefail
 build=${1:-build}
-cli="$build/src/cli/lumaplan-cli"
-lumabox="$build/src/tools/lumabox"
+cli="$build/bin/lumaplan-cli"
+lumabox="$build/bin/lumabox"
 if [ ! -x "$cli" ] || [ ! -x "$lumabox" ]; then
   echo "skipped: lumaplan-cli or lumabox is not built in $build"
   exit 0

@@ -8,8 +8,9 @@ namespace lumaplan {
 // The start-with-system entry of the current user, in the one place each platform keeps it:
 // - Windows: the value "Lumaplan" (REG_SZ) under HKEY_CURRENT_USER's
 //   "Software\Microsoft\Windows\CurrentVersion\Run" key;
-// - Linux: the XDG autostart entry "lumaplan.desktop" in $XDG_CONFIG_HOME/autostart (by default
-//   ~/.config/autostart).
+// - Linux: the XDG autostart entry "<application id>.desktop" in $XDG_CONFIG_HOME/autostart (by
+//   default ~/.config/autostart). An entry "lumaplan.desktop" of an earlier version is read while the
+//   current one is missing and removed whenever the state is set.
 // The entry starts the running program, by its full path in double quotes. When the running program is
 // the command-line tool "lumaplan-cli", the entry names the planner "lumaplan" in the same folder
 // instead (the tool turns the planner's start on and off; starting the tool itself at log-on would do

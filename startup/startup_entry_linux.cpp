@@ -10,13 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "lumaplan/build_info.h"
 #include "startup_entry.h"
 
 namespace lumaplan {
 
 namespace {
 
-constexpr char kEntryName[] = "lumaplan.desktop";
+constexpr char kEntryName[] = LUMAPLAN_APP_ID ".desktop";
+// The name earlier versions gave the entry: read while no entry of the current name exists, and
+// removed (when it is the planner's) whenever the state is set.
+constexpr char kLegacyEntryName[] = "lumaplan.desktop";
 constexpr char kMarkKey[] = "X-Lumaplan-Startup";
 constexpr char kToolName[] = "lumaplan-cli";
 constexpr char kPlannerName[] = "lumaplan";
@@ -27,9 +31,12 @@ std::string entryPath(const std::string& folder) {
     return folder + "/" + kEntryName;
 }
 
-// The running executable; the planner beside it when the running program is the command-line tool.
-// Sets errno and returns an empty text when there is none.
-std::string programPath() {
+std::string legacyEntryPath(const std::string& folder) {
+    return folder + "/" + kLegacyEntryName;
+}
+
+// The running executable's path, or an empty text (errno set).
+std::string runningExecutable() {
     std::string path(256, '\0');
     for (;;) {
         ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -41,15 +48,30 @@ std::string programPath() {
         }
         path.resize(path.size() * 2);
     }
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
+    if (path.rfind('/') == std::string::npos) {
         errno = ENOENT;
         return {};
     }
-    if (path.compare(slash + 1, std::string::npos, kToolName) == 0) {
-        path = path.substr(0, slash + 1) + kPlannerName;
-        if (access(path.c_str(), X_OK) != 0)
+    return path;
+}
+
+// When the running program is the command-line tool: the path of the planner beside it (which may be
+// missing). Otherwise empty.
+std::string plannerBesideTool(const std::string& running) {
+    std::size_t slash = running.rfind('/');
+    if (slash == std::string::npos || running.compare(slash + 1, std::string::npos, kToolName) != 0)
+        return {};
+    return running.substr(0, slash + 1) + kPlannerName;
+}
+
+// The program the entry starts: the running executable, or the planner beside the command-line tool.
+// Sets errno and returns an empty text when there is none.
+std::string programPath() {
+    std::string path = runningExecutable();
+    if (std::string planner = plannerBesideTool(path); !planner.empty()) {
+        if (access(planner.c_str(), X_OK) != 0)
             return {};
+        return planner;
     }
     return path;
 }
@@ -201,10 +223,12 @@ int writeEntry(const std::string& folder, const std::string& program) {
         "Path=" +
         escapeString(directory) +
         "\n"
+        "Icon=" LUMAPLAN_APP_ID
+        "\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n" +
         std::string(kMarkKey) + "=true\n";
-    std::string temporary = folder + "/.lumaplan.desktop.XXXXXX";
+    std::string temporary = folder + "/." + kEntryName + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -218,6 +242,20 @@ int writeEntry(const std::string& folder, const std::string& program) {
     if (status != 0)
         unlink(temporary.c_str());
     return status;
+}
+
+// Removes the entry at `path` when it is the planner's. Returns 0 or the errno.
+int removeOwnEntry(const std::string& path) {
+    std::string text;
+    if (!readSmallFile(path, text)) {
+        // Nothing there, or something too large to be the planner's entry: nothing to remove.
+        return errno == ENOENT || errno == ENOTDIR || errno == EFBIG ? 0 : errno;
+    }
+    if (!readFacts(text).ours)
+        return 0;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
 }
 
 }  // namespace
@@ -259,8 +297,10 @@ std::uint8_t StartupEntry::isEnabled() {
     if (folder.empty())
         return 0;
     std::string text;
-    if (!readSmallFile(entryPath(folder), text))
-        return 0;
+    if (!readSmallFile(entryPath(folder), text)) {
+        if (errno != ENOENT || !readSmallFile(legacyEntryPath(folder), text))
+            return 0;
+    }
     EntryFacts facts = readFacts(text);
     return facts.ours && !facts.hidden ? 1 : 0;
 }
@@ -269,18 +309,10 @@ std::int32_t StartupEntry::set(std::uint8_t startup) {
     std::string folder = autostartFolder();
     if (folder.empty())
         return ENOENT;
+    int legacy = removeOwnEntry(legacyEntryPath(folder));
     if (startup == 0) {
-        std::string text;
-        std::string path = entryPath(folder);
-        if (!readSmallFile(path, text)) {
-            // Nothing there, or something too large to be the planner's entry: nothing to remove.
-            return errno == ENOENT || errno == ENOTDIR || errno == EFBIG ? 0 : errno;
-        }
-        if (!readFacts(text).ours)
-            return 0;
-        if (unlink(path.c_str()) != 0 && errno != ENOENT)
-            return errno;
-        return 0;
+        int status = removeOwnEntry(entryPath(folder));
+        return status != 0 ? status : legacy;
     }
     int status = makeFolders(folder);
     if (status != 0)
@@ -303,7 +335,13 @@ bool StartupEntry::fallbackSet(bool enabled, std::string* reason) {
     std::int32_t status = set(enabled ? 1 : 0);
     if (status == 0)
         return true;
-    if (reason != nullptr) {
+    if (reason == nullptr)
+        return false;
+    // The tool registers the planner beside it: say which program is missing rather than the entry.
+    std::string planner = enabled ? plannerBesideTool(runningExecutable()) : std::string();
+    if (!planner.empty() && access(planner.c_str(), X_OK) != 0) {
+        *reason = "the planner " + planner + " is not beside " + kToolName + ": " + std::strerror(status);
+    } else {
         *reason = autostartFolder() + "/" + kEntryName + ": " + std::strerror(status);
     }
     return false;

@@ -1,13 +1,20 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/start_up.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "lumaplan/build_info.h"
 #include "storage/box/box_store.h"
+#include "storage/log_file.h"
 #include "ui/app/box_damage_notices.h"
 #include "ui/app/lumaplan_application.h"
 
@@ -52,15 +59,55 @@ private:
     bool m_done = false;
 };
 
+// The debug log goes to standard error and to the log file in the state folder (for bug reports). The
+// file stays open for the life of the process: lines logged while static objects are destroyed still
+// have somewhere to go.
+void openLogFile() {
+    const std::filesystem::path folder = lumaplan::LogFile::defaultFolder();
+    if (folder.empty())
+        return;
+    auto* log = new lumaplan::LogFile(folder / "lumaplan.log", lumaplan::defaultClock());
+    lumaplan::setLogSink([log](std::string_view line) {
+        const std::string text = std::string(line) + '\n';
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+        log->write(line);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+
+    // --help and --version answer before any window system is needed.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const lumaplan::CommandLine::Result commandLine = lumaplan::CommandLine::parse(arguments);
+    switch (commandLine.action) {
+        case lumaplan::CommandLine::Action::Help:
+        case lumaplan::CommandLine::Action::Version:
+            std::fputs(qPrintable(commandLine.text), stdout);
+            return 0;
+        case lumaplan::CommandLine::Action::Error:
+            std::fputs(qPrintable(commandLine.text), stderr);
+            return lumaplan::CommandLine::kExitUsage;
+        case lumaplan::CommandLine::Action::Run:
+            break;
+    }
+
+    openLogFile();
     lumaplan::LumaplanApplication app(argc, argv);
     lumaplan::LumaplanApplication::_installGlobalErrorHandlers();
     QCoreApplication::setApplicationName(QStringLiteral("lumaplan"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUMAPLAN_VERSION));
     QCoreApplication::setOrganizationName(QString());
+    // The desktop entry and icon theme name of an installed planner; the compiled-in logo otherwise.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMAPLAN_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUMAPLAN_APP_ID),
+                                                 QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
 
     FirstFrameReporter reporter(sinceStart);
     if (qEnvironmentVariableIsSet("LUMAPLAN_REPORT_FIRST_FRAME"))

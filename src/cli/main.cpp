@@ -24,6 +24,7 @@
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
 #include "cli/startup_command.h"
+#include "lumaplan/build_info.h"
 #include "storage/app_folders.h"
 #include "storage/box/box_store.h"
 
@@ -116,6 +117,7 @@ std::string usage() {
     for (const Command& command : kCommands)
         text += std::string("  ") + command.synopsis + "\n";
     text += "  help                    this text\n";
+    text += "  --version               the program's version\n";
     return text;
 }
 
@@ -149,6 +151,10 @@ int main(int argc, char** argv) {
     const QString name = arguments.takeFirst();
     if (name == "help" || name == "--help" || name == "-h") {
         std::fputs(usage().c_str(), stdout);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::fputs("lumaplan-cli " LUMAPLAN_VERSION "\n", stdout);
         return kExitOk;
     }
     if (onlyReads(name, arguments))

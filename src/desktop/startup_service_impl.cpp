@@ -1,5 +1,6 @@
 #include "desktop/startup_service_impl.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -75,8 +76,16 @@ void StartupServiceImpl::init() {
     s.setStartup = nullptr;
     s.isStartupEnabled = nullptr;
 
-    // Only a file in the current folder counts; that very file is the one loaded.
+    // A file in the current folder wins; that very file is the one loaded. Otherwise the copy an
+    // installation puts in the program's private library folder, relative to the program.
     QFileInfo file(QDir::current(), libraryFileName());
+#ifdef LUMAPLAN_PRIVATE_LIBDIR
+    if (!file.exists() && QCoreApplication::instance() != nullptr) {
+        const QDir installed(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/../" LUMAPLAN_PRIVATE_LIBDIR));
+        file = QFileInfo(installed, libraryFileName());
+    }
+#endif
     if (!file.exists())
         return;
 

@@ -10,14 +10,12 @@
 namespace lumaplan {
 
 // The holiday map of the calendars: public holidays from the iCalendar file that ships with the
-// program ("basic.ics" in its assets folder), with the user's own holidays laid over them.
+// program (assets/basic.ics, compiled into it), with the user's own holidays laid over them.
 //
-// Where the file is found, first match wins:
-//   1. the path given to setIcsAssetPath (the program sets it at start when it knows better);
-//   2. $LUMAPLAN_ASSETS_DIR/basic.ics;
-//   3. assets/basic.ics beside the running executable, then ../assets/basic.ics and
-//      ../share/lumaplan/assets/basic.ics relative to it;
-//   4. the source tree's assets/basic.ics (builds run from the build folder).
+// Which file is read, first match wins:
+//   1. the path given to setIcsAssetPath (tests, or a program that knows better);
+//   2. $LUMAPLAN_ASSETS_DIR/basic.ics, when that file exists (trying a new holiday file without a build);
+//   3. the copy compiled into the program.
 class CalendarDataService {
 public:
     // The public holidays of the file; an empty map (and a log line) when it cannot be read.
@@ -28,8 +26,10 @@ public:
     }
 
     static void setIcsAssetPath(std::optional<std::filesystem::path> path);
-    // The file that loadIcsHolidays reads (the first candidate that exists), or nothing.
+    // The file on disk that loadIcsHolidays reads instead of the compiled-in copy, or nothing.
     static std::optional<std::filesystem::path> icsAssetPath();
+    // The holiday file compiled into the program.
+    static std::string_view shippedIcsText();
 };
 
 }  // namespace lumaplan

@@ -3,6 +3,7 @@
 //   lumabox dump FILE      one JSON object per line for every live entry, in key order
 //   lumabox check FILE     frames read, damaged frames skipped, where a damaged tail starts, deleted count
 //   lumabox compact FILE   rewrites the file with its live frames only
+//   lumabox --help | --version
 //
 // dump and check read a damaged file as the box store does (a damaged frame whose end is confirmed by
 // the next one is skipped, a damaged tail ends the file), describe the damage on stderr (dump) or
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "core/time_text.h"
+#include "lumaplan/build_info.h"
 #include "storage/box/adapter_registry.h"
 #include "storage/box/box_error.h"
 #include "storage/box/box_format.h"
@@ -250,16 +252,38 @@ int compact(const std::string& path) {
     return 0;
 }
 
-int usage() {
-    std::cerr << "usage: lumabox dump FILE | check FILE | compact FILE\n";
+constexpr char kUsage[] = "usage: lumabox dump FILE | check FILE | compact FILE | --help | --version\n";
+
+int usageError(const std::string& problem) {
+    std::cerr << "lumabox: " << problem << "\n" << kUsage;
     return kExitFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h" || first == "help")) {
+        std::cout << kUsage
+                  << "\n"
+                     "  dump FILE      one JSON object per line for every live entry, in key order\n"
+                     "  check FILE     frames read, damaged frames skipped, where a damaged tail starts\n"
+                     "  compact FILE   rewrite the file with its live frames only (a damaged file is kept\n"
+                     "                 whole as FILE.corrupted.<ms> first)\n"
+                     "\n"
+                     "exit status: 0 sound, 1 damaged, 2 unreadable or a wrong command line\n";
+        return 0;
+    }
+    if (argc == 2 && (first == "--version" || first == "-V")) {
+        std::cout << "lumabox " LUMAPLAN_VERSION "\n";
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return usageError(std::string("unknown option '") + argv[i] + "'");
+    }
     if (argc != 3)
-        return usage();
+        return usageError(argc < 3 ? "missing arguments" : "too many arguments");
     const std::string command = argv[1];
     const std::string path = argv[2];
     try {
@@ -273,5 +297,5 @@ int main(int argc, char** argv) {
         std::cerr << "lumabox: " << error.what() << "\n";
         return kExitFailed;
     }
-    return usage();
+    return usageError("unknown command '" + command + "'");
 }

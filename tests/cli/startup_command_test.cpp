@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "lumaplan/build_info.h"
 #include "startup/startup_test_support.h"
 #include "startup_entry.h"
 
@@ -33,7 +34,7 @@ public:
     fs::path cwd() const { return m_scratch.path() / "cwd"; }
     fs::path tool() const { return bin() / "lumaplan-cli"; }
     fs::path planner() const { return bin() / "lumaplan"; }
-    fs::path entry() const { return m_scratch.path() / "config" / "autostart" / "lumaplan.desktop"; }
+    fs::path entry() const { return m_scratch.path() / "config" / "autostart" / LUMAPLAN_APP_ID ".desktop"; }
 
     test::CliResult run(const std::vector<std::string>& arguments, const fs::path& program = {}) {
         const std::map<std::string, std::string> env = {
@@ -105,7 +106,8 @@ TEST_F(CliTest, StartupThatCannotBeAppliedFailsWithOneLine) {
         {"autostart folder blocked by a file",
          [](CliTest& t) { test::writeText(t.m_scratch.path() / "config" / "autostart", "x"); },
          "Not a directory"},
-        {"no planner beside the tool", [](CliTest& t) { fs::remove(t.planner()); }, "No such file"},
+        {"no planner beside the tool", [](CliTest& t) { fs::remove(t.planner()); },
+         "the planner " + planner().string() + " is not beside lumaplan-cli: No such file"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -136,9 +138,15 @@ TEST_F(CliTest, CommandLineMistakesGiveOneLineAndStatus2) {
     }
     EXPECT_FALSE(fs::exists(entry()));
 
-    test::CliResult help = run({"help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("startup status|on|off"), std::string::npos) << help.out;
+    for (const char* asked : {"help", "--help", "-h"}) {
+        test::CliResult help = run({asked});
+        EXPECT_EQ(help.status, 0) << asked;
+        EXPECT_NE(help.out.find("startup status|on|off"), std::string::npos) << asked << ": " << help.out;
+    }
+    test::CliResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lumaplan-cli " LUMAPLAN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

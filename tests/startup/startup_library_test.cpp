@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lumaplan/build_info.h"
 #include "startup/startup_test_support.h"
 #include "startup_entry.h"
 
@@ -39,7 +40,7 @@ protected:
     }
 
     fs::path autostart() const { return m_scratch.path() / "config" / "autostart"; }
-    fs::path entry() const { return autostart() / "lumaplan.desktop"; }
+    fs::path entry() const { return autostart() / LUMAPLAN_APP_ID ".desktop"; }
 
     test::ScratchFolder m_scratch;
     test::ScopedEnv m_config{"XDG_CONFIG_HOME", (m_scratch.path() / "config").string()};
@@ -122,6 +123,35 @@ TEST_F(StartupLibraryTest, DisablingLeavesAnEntryThatIsNotOurs) {
     writeText(entry(), foreign);
     EXPECT_EQ(m_setStartup(0), 0);
     EXPECT_EQ(readText(entry()), foreign);
+}
+
+// Entries written under the program's earlier name keep working until the state is next set, and are
+// then replaced; a foreign entry of that name is left alone.
+TEST_F(StartupLibraryTest, AnEntryOfTheEarlierNameCountsUntilTheStateIsSet) {
+    const fs::path legacy = autostart() / "lumaplan.desktop";
+    const std::string foreign = "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n";
+    struct Row {
+        const char* name;
+        std::string legacyText;
+        std::uint8_t setTo;
+        std::uint8_t enabledBefore;
+        bool legacyKept;
+    };
+    const std::vector<Row> rows = {
+        {"ours, turned on", kOurEntry, 1, 1, false},
+        {"ours, turned off", kOurEntry, 0, 1, false},
+        {"foreign, turned on", foreign, 1, 0, true},
+        {"foreign, turned off", foreign, 0, 0, true},
+    };
+    for (const Row& row : rows) {
+        fs::remove_all(autostart());
+        writeText(legacy, row.legacyText);
+        EXPECT_EQ(m_isStartupEnabled(), row.enabledBefore) << row.name;
+        ASSERT_EQ(m_setStartup(row.setTo), 0) << row.name;
+        EXPECT_EQ(fs::exists(legacy), row.legacyKept) << row.name;
+        EXPECT_EQ(fs::exists(entry()), row.setTo == 1) << row.name;
+        EXPECT_EQ(m_isStartupEnabled(), row.setTo) << row.name;
+    }
 }
 
 TEST_F(StartupLibraryTest, AnUnusableAutostartFolderReturnsItsErrorAndChangesNothing) {

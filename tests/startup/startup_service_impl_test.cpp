@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "lumaplan/build_info.h"
 #include "startup/startup_test_support.h"
 #include "startup_entry.h"
 #include "storage/app_folders.h"
@@ -42,7 +43,7 @@ protected:
 
     fs::path libraryFile() const { return m_scratch.path() / "cwd" / "libstartup.so"; }
     void putLibrary(const char* from = LUMAPLAN_STARTUP_LIBRARY) { fs::copy_file(from, libraryFile()); }
-    fs::path entry() const { return m_scratch.path() / "config" / "autostart" / "lumaplan.desktop"; }
+    fs::path entry() const { return m_scratch.path() / "config" / "autostart" / LUMAPLAN_APP_ID ".desktop"; }
     void blockAutostart() { writeText(m_scratch.path() / "config" / "autostart", "not a folder"); }
 
     std::optional<bool> stored() { return Preferences::instance().getBool("startup_enabled"); }

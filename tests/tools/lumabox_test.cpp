@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "lumaplan/build_info.h"
 #include "storage/box/box_test_support.h"
 
 namespace lumaplan {
@@ -157,6 +159,45 @@ TEST_F(LumaboxTest, CompactKeepsTheEntriesAndDropsDeadFrames) {
     EXPECT_NE(check.out.find("frames read: 5\n"), std::string::npos) << check.out;
     EXPECT_FALSE(std::filesystem::exists(folder / "golden.boxc"));
     EXPECT_EQ(lumabox("compact", folder / "Upper.box").exitCode, 2);
+}
+
+// Help and version answer on stdout with status 0; a wrong command line is named on stderr with the
+// usage line, status 2, and nothing on stdout.
+TEST_F(LumaboxTest, CommandLineConventions) {
+    const std::string errFile = (folder / "stderr").string();
+    struct Row {
+        std::string arguments;
+        int exitCode;
+        std::string outStart;
+        std::string errStart;
+    };
+    const std::vector<Row> rows = {
+        {"--help", 0, "usage: lumabox dump FILE", ""},
+        {"-h", 0, "usage: lumabox dump FILE", ""},
+        {"--version", 0, "lumabox " LUMAPLAN_VERSION "\n", ""},
+        {"--bogus", 2, "", "lumabox: unknown option '--bogus'\nusage: lumabox"},
+        {"check --json x.box", 2, "", "lumabox: unknown option '--json'\nusage: lumabox"},
+        {"", 2, "", "lumabox: missing arguments\nusage: lumabox"},
+        {"frobnicate x.box", 2, "", "lumabox: unknown command 'frobnicate'\nusage: lumabox"},
+    };
+    for (const Row& row : rows) {
+        const std::string line = std::string(LUMABOX_PATH) + " " + row.arguments + " 2>'" + errFile + "'";
+        FILE* pipe = ::popen(line.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
+        const int status = ::pclose(pipe);
+        const Bytes err = readFile(errFile);
+        const std::string errText(err.begin(), err.end());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.exitCode) << row.arguments;
+        EXPECT_EQ(out.rfind(row.outStart, 0), 0u) << row.arguments << ": " << out;
+        EXPECT_EQ(out.empty(), row.outStart.empty()) << row.arguments;
+        EXPECT_EQ(errText.rfind(row.errStart, 0), 0u) << row.arguments << ": " << errText;
+        EXPECT_EQ(errText.empty(), row.errStart.empty()) << row.arguments << ": " << errText;
+    }
 }
 
 }  // namespace

@@ -27,35 +27,17 @@
 #include "ui/quest/quest_texts.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
+#include "ui/widgets/asset_paths.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
-
-#ifndef LUMAPLAN_SOURCE_ASSETS_DIR
-#define LUMAPLAN_SOURCE_ASSETS_DIR ""
-#endif
 
 namespace lumaplan {
 
 namespace {
 
 constexpr std::int64_t kNoNextTier = 536870911;
-
-// An asset beside the program, one level up, or in the source tree of a build.
-QString assetFile(const QString& relative) {
-    const QString app = QCoreApplication::applicationDirPath();
-    const QString inAssets = relative.startsWith(QStringLiteral("assets/")) ? relative.mid(7) : relative;
-    for (const QString& base : {app + QStringLiteral("/assets"), app + QStringLiteral("/../assets"),
-                                QStringLiteral(LUMAPLAN_SOURCE_ASSETS_DIR)}) {
-        if (base.isEmpty())
-            continue;
-        const QString path = QDir(base).filePath(inAssets);
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return {};
-}
 
 QPixmap rounded(const QPixmap& source, int size, int radius) {
     QPixmap out(size * 2, size * 2);
@@ -94,7 +76,7 @@ QStringList TodoQuestDialog::tierPictureCandidates(const QString& tierKey) {
 
 QPixmap TodoQuestDialog::tierPicture(const QString& tierKey) {
     for (const QString& candidate : tierPictureCandidates(tierKey)) {
-        const QString path = assetFile(candidate);
+        const QString path = findAsset(candidate);
         if (path.isEmpty())
             continue;
         QPixmap picture(path);

@@ -1,6 +1,5 @@
 #include "ui/theme/font_loader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,13 +47,8 @@ bool hasFontFiles(const QString& folder) {
 }  // namespace
 
 QStringList FontLoader::defaultFontFolders() {
-    QStringList folders;
-    const QString programDir = QCoreApplication::applicationDirPath();
-    folders << programDir + "/assets/fonts" << programDir + "/../assets/fonts";
-#ifdef LUMAPLAN_SOURCE_ASSETS_DIR
-    folders << QStringLiteral(LUMAPLAN_SOURCE_ASSETS_DIR "/fonts");
-#endif
-    return folders;
+    // Compiled in; a resource is mapped, not read, until a key's file is loaded.
+    return {QStringLiteral(":/assets/fonts")};
 }
 
 bool FontLoader::loadKey(const QString& folder, const QString& key) {

@@ -5,14 +5,15 @@
 
 namespace lumaplan {
 
-// Registers the font files shipped in assets/fonts with the application's font database (after the
-// QApplication exists). A catalogue key whose file is missing keeps the system font.
+// Registers the font files shipped in assets/fonts (compiled into the program as resources) with the
+// application's font database (after the QApplication exists). A catalogue key whose file is missing keeps
+// the system font.
 //
 // Each file goes through BlankGlyphFilter first, so that characters a font claims but draws as nothing
 // fall back to the next font of the theme's family list.
 class FontLoader {
 public:
-    // The folders searched: assets/fonts beside the program, one level up, and the source tree's.
+    // The folders searched: the compiled-in ":/assets/fonts".
     static QStringList defaultFontFolders();
     // Loads every catalogue font found in the first folder that has any; returns the keys loaded.
     static QStringList loadBundledFonts(const QStringList& folders = defaultFontFolders());

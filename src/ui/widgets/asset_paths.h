@@ -4,8 +4,9 @@
 
 namespace lumaplan {
 
-// Finds a file of the program's assets ("assets/…" relative names): beside the program, one level up,
-// or in the source tree of a build. Returns "" when no copy exists.
+// Finds a file of the program's assets ("assets/…" relative names) among the resources compiled into
+// the program, so that it runs from any folder. Returns the resource path (":/assets/…"), or "" when
+// the program carries no such file.
 QString findAsset(const QString& relativePath);
 
 }  // namespace lumaplan
