@@ -17,6 +17,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # headless GUI, screenshots, Korean and Japanese text
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
+  # the Debian package: CPack's dependency scan (file, dpkg-shlibdeps) and the checks of what it installs
+  file dpkg-dev desktop-file-utils appstream lintian
   # Windows cross-builds of the Qt-free libraries, run under wine
   g++-mingw-w64-x86-64-posix wine wine64
   curl
