@@ -1,6 +1,6 @@
 // The planner's stores on the paths a screen takes once per frame or per page:
 //   loadDailyTodosMerged  200 weekly to-dos and a stored day of 50 entries
-//   loadByDate            10,000 calendar memos in the preferences file
+//   loadByDate            10,000 calendar memos in their box
 //   month page            getEvents + _recurringEventsFor over 42 cells, 1,000 events (lunar included)
 // Each must stay under one 60 Hz frame (16 ms).
 #include <benchmark/benchmark.h>
@@ -93,18 +93,13 @@ void BM_LoadByDate10000(benchmark::State& state) {
         flat[i].dateKey = dateKey(flat[i].createdAt);
     }
     memos.saveFlat(flat);
-    // range(0): 0 = the stored text is the one last loaded or saved (every reload after a change made
-    // here); 1 = the text changed behind the store's back (another window wrote it, or the first load
-    // after start), so the whole text is decoded.
-    const bool changedElsewhere = state.range(0) == 1;
-    const std::string key = LocalScope::calendarMemosKey();
-    const std::string text = *world.prefs->getString(key);
-    const std::string textWithSpace = text + " ";  // the same memos in another text
-    int round = 0;
+    // range(0): 0 = every day is the one last loaded or saved (every reload after a change made here);
+    // 1 = nothing decoded yet (the first load after start), so every day is decoded.
+    const bool firstLoad = state.range(0) == 1;
     for (auto _ : state) {
-        if (changedElsewhere) {
+        if (firstLoad) {
             state.PauseTiming();
-            world.prefs->setString(key, ++round % 2 ? textWithSpace : text);
+            CalendarMemoStore::forgetDecodedDays();
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(memos.loadByDate());

@@ -1,11 +1,14 @@
 #include "planner/calendar_memo_store.h"
 
 #include <map>
+#include <set>
+#include <unordered_map>
 
-#include "core/clock.h"
 #include "core/log.h"
 #include "core/lumaplan_error.h"
 #include "core/time_text.h"
+#include "storage/box/box.h"
+#include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
@@ -17,19 +20,49 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The last text decoded (or written) and its memos. A calendar reloads on every change notice and
-// page turn while the text rarely changes; decoding thousands of memos takes far longer than a frame,
-// comparing the text does not.
-struct DecodedMemos {
-    const Preferences* prefs = nullptr;
-    std::string key;
+// One day as last read from or written to a box: its stored text and the memos it decodes to.
+struct DecodedDay {
     std::string text;
-    MemosByDate memos;
+    std::vector<CalendarMemo> memos;
 };
 
-DecodedMemos& lastDecoded() {
-    static DecodedMemos decoded;
-    return decoded;
+// The decoded days of each memo box, by file. A calendar reloads on every change notice and page
+// turn while few days change; comparing a day's text is far cheaper than decoding it.
+std::unordered_map<std::string, std::map<std::string, DecodedDay>>& decodedDays() {
+    static std::unordered_map<std::string, std::map<std::string, DecodedDay>> days;
+    return days;
+}
+
+// A day's memos from its stored JSON list; a memo without a date key takes the day's. Throws when the
+// text is not a list of memo maps.
+std::vector<CalendarMemo> decodeDay(const std::string& dateKey, const Json& list) {
+    if (!list.is_array())
+        throw FormatError("a day's memos must be a JSON list");
+    std::vector<CalendarMemo> memos;
+    memos.reserve(list.size());
+    for (const Json& item : list) {
+        if (!item.is_object())
+            throw FormatError("a memo must be a JSON object");
+        CalendarMemo memo = CalendarMemo::fromJson(item);
+        if (!memo.dateKey)
+            memo.dateKey = dateKey;
+        memos.push_back(std::move(memo));
+    }
+    return memos;
+}
+
+Json encodeDay(const std::string& dateKey, const std::vector<CalendarMemo>& memos) {
+    Json items = Json::array();
+    for (const CalendarMemo& memo : memos) {
+        if (memo.dateKey) {
+            items.push_back(memo.toJson());
+        } else {
+            CalendarMemo filed = memo;
+            filed.dateKey = dateKey;
+            items.push_back(filed.toJson());
+        }
+    }
+    return items;
 }
 
 }  // namespace
@@ -41,100 +74,158 @@ CalendarMemoStore& CalendarMemoStore::instance() {
     return store;
 }
 
-MemosByDate CalendarMemoStore::loadByDate() {
+void CalendarMemoStore::forgetDecodedDays() {
+    decodedDays().clear();
+}
+
+Box& CalendarMemoStore::_box() {
+    // Beside the holiday and recurring-event boxes, whoever opens the store first.
+    m_env.useDocumentsFolderForBoxes();
+    BoxStore& store = m_env.boxes();
+    const std::string name = BoxStore::lowerName(LocalScope::calendarMemosBox());
+    if (!m_box || !m_box->isOpen() || m_box->name() != name) {
+        m_box = store.box(name);
+        if (!m_box || !m_box->isOpen())
+            m_box = store.openBox(name);
+    }
+    _moveFromPreferences(*m_box);
+    return *m_box;
+}
+
+void CalendarMemoStore::_moveFromPreferences(Box& box) {
     Preferences& prefs = m_env.prefs();
     const std::string scopedKey = LocalScope::calendarMemosKey();
     const std::string legacyKey = LocalScope::kCalendarMemos;
-    std::optional<std::string> text = prefs.getString(scopedKey);
-    if (!text) {
-        text = prefs.getString(legacyKey);
-        if (text) {
-            prefs.setString(scopedKey, *text);
-            prefs.remove(legacyKey);
-        }
+    std::optional<std::string> text;
+    try {
+        text = prefs.getString(scopedKey);
+        if (!text)
+            text = prefs.getString(legacyKey);
+    } catch (const PreferenceTypeError&) {
+        text = std::string();  // not text at all: unreadable, as below
     }
     if (!text)
-        return {};
-    DecodedMemos& cache = lastDecoded();
-    if (cache.prefs == &prefs && cache.key == scopedKey && cache.text == *text)
-        return cache.memos;
+        return;
 
-    MemosByDate result;
+    std::vector<std::pair<BoxKey, BoxValue>> days;
     try {
         const Json json = Json::parse(*text);
         if (!json.is_object())
             throw FormatError("calendar memos must be a JSON object");
-        result.reserve(json.size());
         for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            if (!entry.value().is_array())
-                throw FormatError("a day's memos must be a JSON list");
-            std::vector<CalendarMemo> memos;
-            memos.reserve(entry.value().size());
-            for (const Json& item : entry.value()) {
-                if (!item.is_object())
-                    throw FormatError("a memo must be a JSON object");
-                CalendarMemo memo = CalendarMemo::fromJson(item);
-                if (!memo.dateKey)
-                    memo.dateKey = entry.key();
-                memos.push_back(std::move(memo));
-            }
-            result.emplace_back(entry.key(), std::move(memos));
+            decodeDay(entry.key(), entry.value());  // refuses what a load could not read
+            if (!box.containsKey(entry.key()))
+                days.emplace_back(entry.key(), entry.value().dump());
         }
     } catch (const std::exception& error) {
-        // The text holds every memo of the scope: the file is kept whole before the text goes, and
-        // without that copy the text stays.
+        // The value held every memo of the scope: it goes only once the file is kept whole.
         try {
             const auto backup = keepCorruptedCopy(prefs.file(), m_env.time().nowMilliseconds());
             logLine("[CalendarMemoStore] Unreadable calendar memos removed (" + std::string(error.what()) +
                     "); the file as it was is kept at " + backup.string());
         } catch (const LumaplanError& copyError) {
             logLine(std::string("[CalendarMemoStore] Unreadable calendar memos kept: ") + copyError.what());
-            return {};
+            return;
         }
         prefs.remove(scopedKey);
         prefs.remove(legacyKey);
-        return {};
+        return;
     }
-    cache = DecodedMemos{&prefs, scopedKey, *text, result};
+    // On the disk before the old value goes (put returns only then).
+    if (!days.empty())
+        box.putAll(std::move(days));
+    prefs.remove(scopedKey);
+    prefs.remove(legacyKey);
+    logLine("[CalendarMemoStore] Calendar memos moved from the preferences into " + box.path());
+}
+
+MemosByDate CalendarMemoStore::loadByDate() {
+    Box& box = _box();
+    std::map<std::string, DecodedDay>& cache = decodedDays()[box.path()];
+    MemosByDate result;
+    result.reserve(box.length());
+    std::vector<BoxKey> unreadable;
+    std::string firstError;
+    for (const auto& [key, entry] : box.entries()) {
+        const std::string* text = entry.value.get<std::string>();
+        try {
+            if (key.isInt() || !text)
+                throw FormatError("a day's memos must be stored as text under its date key");
+            DecodedDay& day = cache[key.asText()];
+            if (day.text != *text || day.text.empty()) {
+                day = DecodedDay{};
+                day.memos = decodeDay(key.asText(), Json::parse(*text));
+                day.text = *text;
+            }
+            result.emplace_back(key.asText(), day.memos);
+        } catch (const std::exception& error) {
+            if (!key.isInt())
+                cache.erase(key.asText());
+            unreadable.push_back(key);
+            if (firstError.empty())
+                firstError = error.what();
+        }
+    }
+    if (unreadable.empty())
+        return result;
+    // The days that cannot be read go only once the box file is kept whole.
+    try {
+        const auto backup = keepCorruptedCopy(box.path(), m_env.time().nowMilliseconds());
+        box.deleteAll(unreadable);
+        logLine("[CalendarMemoStore] " + std::to_string(unreadable.size()) +
+                " unreadable day(s) of calendar memos removed (" + firstError +
+                "); the file as it was is kept at " + backup.string());
+    } catch (const std::exception& error) {
+        logLine("[CalendarMemoStore] " + std::to_string(unreadable.size()) +
+                " unreadable day(s) of calendar memos left out and kept: " + error.what());
+    }
     return result;
 }
 
 void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
-    Json json = Json::object();
-    for (const auto& [key, list] : memos) {
-        Json items = Json::array();
-        for (const CalendarMemo& memo : list) {
-            if (memo.dateKey) {
-                items.push_back(memo.toJson());
-            } else {
-                CalendarMemo filed = memo;
-                filed.dateKey = key;
-                items.push_back(filed.toJson());
-            }
-        }
-        json[key] = std::move(items);
+    Box& box = _box();
+    std::map<std::string, DecodedDay>& cache = decodedDays()[box.path()];
+    std::vector<std::pair<BoxKey, BoxValue>> changed;
+    std::map<std::string, const std::vector<CalendarMemo>*> given;
+    for (const auto& [key, list] : memos)
+        given[key] = &list;  // a day given twice: the last one counts
+    for (const auto& [key, list] : given) {
+        const BoxValue* stored = box.find(key);
+        const std::string* storedText = stored ? stored->get<std::string>() : nullptr;
+        const auto known = cache.find(key);
+        if (storedText && known != cache.end() && known->second.text == *storedText &&
+            known->second.memos == *list)
+            continue;
+        std::string text = encodeDay(key, *list).dump();
+        if (storedText && *storedText == text)
+            continue;
+        changed.emplace_back(key, std::move(text));
     }
-    Preferences& prefs = m_env.prefs();
-    const std::string key = LocalScope::calendarMemosKey();
-    std::string text = json.dump();
-    lastDecoded() = DecodedMemos{};
-    prefs.setString(key, text);
-    prefs.remove(LocalScope::kCalendarMemos);
-    // The listeners reload at once: keep what a load of this text gives, read from the JSON just
-    // written (the reader normalizes some fields), so that the reload costs no decoding.
-    try {
-        MemosByDate written;
-        written.reserve(json.size());
-        for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            std::vector<CalendarMemo> list;
-            list.reserve(entry.value().size());
-            for (const Json& item : entry.value())
-                list.push_back(CalendarMemo::fromJson(item));
-            written.emplace_back(entry.key(), std::move(list));
+    std::vector<BoxKey> removed;
+    for (const auto& [key, entry] : box.entries()) {
+        if (key.isInt() || !given.contains(key.asText()))
+            removed.push_back(key);
+    }
+    {
+        BoxSyncGroup group(m_env.boxes());
+        if (!changed.empty()) {
+            for (const auto& [key, value] : changed)
+                cache.erase(key.asText());
+            box.putAll(changed);
         }
-        lastDecoded() = DecodedMemos{&prefs, key, std::move(text), std::move(written)};
-    } catch (const std::exception&) {
-        // The save has happened; the next load decodes the stored text and applies its own rules.
+        if (!removed.empty())
+            box.deleteAll(removed);
+        group.commit();
+    }
+    // The listeners reload at once: keep what a load of the new days gives, so that the reload decodes
+    // nothing (the reader normalizes some fields, so it is read back from the text written).
+    for (const auto& [key, value] : changed) {
+        try {
+            const std::string& text = *value.get<std::string>();
+            cache[key.asText()] = DecodedDay{text, decodeDay(key.asText(), Json::parse(text))};
+        } catch (const std::exception&) {
+            // The save has happened; the next load decodes the day and applies its own rules.
+        }
     }
     m_env.notices().notify(ChangeTopic::kMemos);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,29 +10,48 @@
 
 namespace lumaplan {
 
-// Calendar memos by date key, in stored order (a date key appears once).
+class Box;
+
+// Calendar memos by date key, in date-key order (a date key appears once).
 using MemosByDate = std::vector<std::pair<std::string, std::vector<CalendarMemo>>>;
 
-// The calendar memos of all days, as one JSON text under the scoped preference key
-// "calendar_memos": an object from date key (a memo's first day) to the list of its memos' JSON maps.
-// The unscoped key of older versions moves to the scoped key on first read. Saves replace the whole
-// value and raise the change notice "memos". Preference failures reach the caller.
+// The calendar memos of all days, in the scoped box "calendar_memos" (in the Documents folder, like the
+// holiday and recurring-event boxes): one value per date key (a memo's
+// first day), the JSON list of that day's memos as text. A save writes only the days that changed, so
+// adding a memo appends one day to the box file however many memos there are, and a load decodes
+// only the days that changed since the last load.
+//
+// Older versions kept every memo of a scope in one preference value ("calendar_memos" + the scope
+// suffix, or the unscoped "calendar_memos" of still older ones). The first use in a scope moves that
+// value into the box: the days the box does not hold yet are written and on the disk before the
+// preference keys go, so a move cut short anywhere loses nothing and finishes at the next use
+// without overwriting a day written since.
+//
+// Saves raise the change notice "memos". Box and preference failures reach the caller.
 class CalendarMemoStore {
 public:
     explicit CalendarMemoStore(PlannerEnvironment environment = {});
     static CalendarMemoStore& instance();
 
-    // Unreadable data (not an object, a value that is not a list, an element that is not a map or
-    // that the memo reader rejects) discards the scope's stored memos, legacy key included, and gives
-    // an empty result. A memo without a date key takes its entry's key.
+    // A memo without a date key takes its day's key. A day whose value cannot be read (not text, not
+    // a JSON list of memo maps the memo reader takes) is dropped after the box file was kept whole
+    // beside it ("<file>.corrupted.<ms>"); without that copy the day stays stored and is left out.
     MemosByDate loadByDate();
+    // Makes the stored days exactly `memos`: changed days are written, days not given are removed.
     void saveByDate(const MemosByDate& memos);
-    // Files each memo under its dateKey, or under the date part of its creation time when it has none;
-    // groups keep the order of their first memo.
+    // Files each memo under its dateKey, or under the date part of its creation time when it has none.
     void saveFlat(const std::vector<CalendarMemo>& memos);
 
+    // Forgets every day decoded so far, so that the next load decodes as the first one after a start
+    // does (benchmarks).
+    static void forgetDecodedDays();
+
 private:
+    Box& _box();
+    void _moveFromPreferences(Box& box);
+
     PlannerEnvironment m_env;
+    std::shared_ptr<Box> m_box;
 };
 
 }  // namespace lumaplan

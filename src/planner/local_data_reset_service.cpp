@@ -48,6 +48,7 @@ void LocalDataResetService::resetCurrentAccountData() {
     std::vector<std::string> names = {
         LocalScope::weeklyMainBox(),     LocalScope::weeklyDialogBox(),   LocalScope::dailyTodosBox(),
         LocalScope::todoCategoriesBox(), LocalScope::customHolidaysBox(), LocalScope::recurringEventsBox(),
+        LocalScope::calendarMemosBox(),
         LocalScope::kWeeklyTodosMain,    LocalScope::kWeeklyTodosDialog,  LocalScope::kDailyTodosState,
         LocalScope::kTodoCategories,     LocalScope::kCustomHolidays,     LocalScope::kLegacyCustomHolidays,
         LocalScope::kRecurringEvents,

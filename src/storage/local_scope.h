@@ -39,8 +39,9 @@ public:
     static std::string todoCategoriesBox() { return boxName(kTodoCategories); }
     static std::string customHolidaysBox() { return boxName(kCustomHolidays); }
     static std::string recurringEventsBox() { return boxName(kRecurringEvents); }
+    static std::string calendarMemosBox() { return boxName(kCalendarMemos); }
 
-    // Scoped preference keys.
+    // Scoped preference keys. The calendar memos' key is read only to move older data into their box.
     static std::string calendarMemosKey() { return boxName(kCalendarMemos); }
     static std::string memoPadKey() { return boxName(kMemoPad); }
     static std::string memoPadUpdatedAtKey() { return boxName(kMemoPadUpdatedAt); }

@@ -232,7 +232,29 @@ void Preferences::setStringList(const std::string& key, const std::vector<std::s
 
 void Preferences::remove(const std::string& key) { write(key, nullptr); }
 
+namespace {
+
+// Whether `values` already holds `value` under `key` (no value: holds no such key), type for type as
+// the getters see them: an integer 1 is not the real 1.0 (a signed and an unsigned 1 are the same).
+bool holds(const nlohmann::json& values, const std::string& key, const nlohmann::json* value) {
+    const auto it = values.find(key);
+    if (!value)
+        return it == values.end() || it->is_null();
+    if (it == values.end() || it->is_number_integer() != value->is_number_integer() ||
+        it->is_number_float() != value->is_number_float()) {
+        return false;
+    }
+    return *it == *value;
+}
+
+}  // namespace
+
 void Preferences::write(const std::string& key, const nlohmann::json* value) {
+    // A write that changes nothing writes nothing: the file is not read again, replaced or synced.
+    // The copy in memory is the file's own as long as the file's stamp has not moved.
+    refreshIfChanged();
+    if (holds(m_values, key, value))
+        return;
     if (m_file.has_parent_path())
         createPrivateFolders(m_file.parent_path());
     FileLock lock(m_file);

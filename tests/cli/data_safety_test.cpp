@@ -227,6 +227,7 @@ TEST_F(CliDataSafetyTest, ADamagedMemoValueIsKeptAsideAndNoLongerBlocksMemoComma
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
         fs::remove_all(dataFolder());
+        fs::remove_all(m_scratch.path() / "home");  // the memo box, in Documents
         fs::create_directories(dataFolder());
         const std::string text = "{\"theme_mode\":\"dark\",\"calendar_memos__guest\":" + value + "}";
         testing::writeText(dataFolder() / "preferences.json", text);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "planner/storage_service.h"
 #include "planner_fixture.h"
+#include "storage/box/box.h"
+#include "storage/box/box_store.h"
 
 namespace lumaplan {
 namespace {
@@ -23,34 +27,61 @@ protected:
     }
 };
 
-TEST_F(CalendarMemoStoreTest, LegacyTextMovesToTheScopedKeyOnFirstLoad) {
-    m_prefs.setString("calendar_memos", R"({"2025-03-01":[{"id":"a","text":"hi"}]})");
-    const MemosByDate first = store.loadByDate();
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].first, "2025-03-01");
-    EXPECT_FALSE(m_prefs.containsKey("calendar_memos"));
-    EXPECT_TRUE(m_prefs.containsKey("calendar_memos__guest"));
-
-    const MemosByDate second = store.loadByDate();
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second[0].second[0].text, "hi");
-    EXPECT_TRUE(topics().empty());  // migration is no write the listeners care about
+// Older versions kept every memo of a scope in one preference value; it moves into the scope's box.
+TEST_F(CalendarMemoStoreTest, PreferenceValuesMoveIntoTheScopesBoxOnFirstUse) {
+    struct Case {
+        const char* what;
+        const char* key;
+    };
+    const Case cases[] = {{"the scoped key", "calendar_memos__guest"},
+                          {"the unscoped key", "calendar_memos"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prefs.setString(c.key, R"({"2025-03-01":[{"id":"a","text":"hi"}],"2025-02-01":[{"id":"b"}]})");
+        const MemosByDate first = store.loadByDate();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[0].first, "2025-02-01");  // by date
+        EXPECT_EQ(first[1].second[0].text, "hi");
+        EXPECT_FALSE(m_prefs.containsKey("calendar_memos"));
+        EXPECT_FALSE(m_prefs.containsKey("calendar_memos__guest"));
+        EXPECT_EQ(m_boxes.box("calendar_memos__guest")->length(), 2u);
+        EXPECT_EQ(store.loadByDate(), first);
+        EXPECT_TRUE(topics().empty());  // a move is no write the listeners care about
+        store.saveByDate({});
+        topics();
+    }
 }
 
-TEST_F(CalendarMemoStoreTest, MemoWithoutDateKeyTakesItsEntryAndIsSavedBackWithIt) {
+// A move cut short (the days written, the preference value still there) finishes at the next use and
+// never overwrites a day written since.
+TEST_F(CalendarMemoStoreTest, AMoveCutShortFinishesWithoutOverwritingNewerDays) {
+    store.saveByDate({{"2025-03-01", {memo("newer", "2025-03-01")}}});
+    m_prefs.setString("calendar_memos__guest",
+                      R"({"2025-03-01":[{"id":"older"}],"2025-03-02":[{"id":"only-there"}]})");
+    const MemosByDate loaded = store.loadByDate();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].second[0].id, "newer");
+    EXPECT_EQ(loaded[1].second[0].id, "only-there");
+    EXPECT_FALSE(m_prefs.containsKey("calendar_memos__guest"));
+}
+
+TEST_F(CalendarMemoStoreTest, MemoWithoutDateKeyTakesItsDayAndKeepsItAfterASave) {
     m_prefs.setString("calendar_memos__guest", R"({"2025-03-01":[{"id":"a","dateKey":null}]})");
     MemosByDate loaded = store.loadByDate();
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0].second[0].dateKey, "2025-03-01");
+    loaded[0].second[0].text = "edited";
     store.saveByDate(loaded);
-    const auto json = nlohmann::ordered_json::parse(*m_prefs.getString("calendar_memos__guest"));
-    EXPECT_EQ(json["2025-03-01"][0]["dateKey"], "2025-03-01");
     EXPECT_EQ(topics(), std::vector<std::string>{"memos"});
+    const auto json = nlohmann::ordered_json::parse(
+        *m_boxes.box("calendar_memos__guest")->get("2025-03-01").get<std::string>());
+    EXPECT_EQ(json[0]["dateKey"], "2025-03-01");
+    EXPECT_EQ(json[0]["text"], "edited");
 }
 
 // A save keeps what it wrote for the reload that follows; that must be exactly what a fresh load of
-// the stored text gives, normalized fields included.
-TEST_F(CalendarMemoStoreTest, LoadAfterSaveEqualsAFreshLoadOfTheStoredText) {
+// the box gives, normalized fields included.
+TEST_F(CalendarMemoStoreTest, LoadAfterSaveEqualsAFreshLoadOfTheBox) {
     CalendarMemo blankColor = memo("a", "2025-03-01");
     blankColor.color = "  ";
     CalendarMemo range = memo("b", "2025-03-02");
@@ -59,28 +90,74 @@ TEST_F(CalendarMemoStoreTest, LoadAfterSaveEqualsAFreshLoadOfTheStoredText) {
     store.saveByDate({{"2025-03-01", {blankColor, memo("c")}}, {"2025-03-02", {range}}});
 
     const MemosByDate afterSave = store.loadByDate();
-    Preferences sameFile(m_dir / "preferences.json");
-    const MemosByDate fresh = CalendarMemoStore(PlannerEnvironment{&m_boxes, &sameFile, &m_notifier, &m_clock}).loadByDate();
-    auto dump = [](const MemosByDate& memos) {
-        nlohmann::ordered_json json = nlohmann::ordered_json::array();
-        for (const auto& [key, list] : memos)
-            for (const CalendarMemo& m : list) json.push_back({key, m.toJson()});
-        return json.dump();
-    };
-    EXPECT_EQ(dump(afterSave), dump(fresh));
+    m_boxes.closeAll();
+    BoxStore sameFolder;
+    sameFolder.setCurrentFolder((m_dir / "boxes").string());
+    const MemosByDate fresh =
+        CalendarMemoStore(PlannerEnvironment{&sameFolder, &m_prefs, &m_notifier, &m_clock}).loadByDate();
+    EXPECT_EQ(afterSave, fresh);
     EXPECT_EQ(afterSave[0].second[0].color, CalendarMemo::kDefaultColor);
     EXPECT_EQ(afterSave[0].second[1].dateKey, "2025-03-01");
 }
 
-// The stored text holds every memo of the scope: it goes only after the file was kept whole.
-TEST_F(CalendarMemoStoreTest, UnreadableDataDiscardsEveryStoredMemoOfTheScopeAfterKeepingTheFile) {
+// A save writes the days that changed and removes the days not given; the rest of the box file stays
+// as it is, so a new memo costs one day however many there are.
+TEST_F(CalendarMemoStoreTest, ASaveWritesOnlyTheDaysThatChanged) {
+    MemosByDate days;
+    for (int d = 1; d <= 20; ++d) {
+        const std::string key = "2025-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        days.push_back({key, {memo("m" + std::to_string(d), key)}});
+    }
+    store.saveByDate(days);
+    const auto path = std::filesystem::path(m_boxes.box("calendar_memos__guest")->path());
+    const auto sizeBefore = std::filesystem::file_size(path);
+
+    MemosByDate changed = store.loadByDate();
+    changed[4].second.push_back(memo("added", changed[4].first));
+    changed.erase(changed.begin() + 9);
+    store.saveByDate(changed);
+    const auto growth = std::filesystem::file_size(path) - sizeBefore;
+    EXPECT_LT(growth, sizeBefore / 5) << "the whole set was written again";
+    EXPECT_EQ(store.loadByDate(), changed);
+
+    const auto sizeAfter = std::filesystem::file_size(path);
+    store.saveByDate(changed);  // nothing changed
+    EXPECT_EQ(std::filesystem::file_size(path), sizeAfter);
+}
+
+// A day that cannot be read goes only after the box file was kept whole; the other days stay.
+TEST_F(CalendarMemoStoreTest, AnUnreadableDayIsDroppedAfterKeepingTheBoxFile) {
     const char* damaged[] = {
-        R"([1,2])",                                  // not an object
-        R"({"2025-03-01":{"id":"a"}})",              // value not a list
-        R"({"2025-03-01":["a"]})",                   // element not a map
-        R"({"2025-03-01":[{"text":"no id"}]})",      // the reader rejects it
-        R"({"2025-03-01":[{"id":"a","color":5}]})",  // colour of the wrong type
-        R"({"2025-03-01":[{"id":"a"}])",             // not JSON
+        R"({"id":"a"})",              // not a list
+        R"(["a"])",                   // element not a map
+        R"([{"text":"no id"}])",      // the reader rejects it
+        R"([{"id":"a","color":5}])",  // colour of the wrong type
+        R"([{"id":"a"})",             // not JSON
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        store.saveByDate({{"2025-03-01", {memo("kept", "2025-03-01")}}});
+        auto box = m_boxes.box("calendar_memos__guest");
+        box->put("2025-03-02", std::string(text));
+        const std::string before = testing::readText(box->path());
+        const MemosByDate loaded = store.loadByDate();
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0].second[0].id, "kept");
+        EXPECT_FALSE(box->containsKey("2025-03-02"));
+        const auto copy = box->path() + ".corrupted." + std::to_string(m_clock.nowMilliseconds());
+        EXPECT_EQ(testing::readText(copy), before);
+        m_clock.advanceMilliseconds(1);
+    }
+}
+
+// An unreadable preference value held every memo of the scope: it goes only after the preferences
+// file was kept whole, and nothing reaches the box.
+TEST_F(CalendarMemoStoreTest, AnUnreadableOldValueIsDroppedAfterKeepingThePreferencesFile) {
+    const char* damaged[] = {
+        R"([1,2])",                              // not an object
+        R"({"2025-03-01":{"id":"a"}})",          // value not a list
+        R"({"2025-03-01":[{"text":"no id"}]})",  // the reader rejects it
+        R"({"2025-03-01":[{"id":"a"}])",         // not JSON
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -90,10 +167,9 @@ TEST_F(CalendarMemoStoreTest, UnreadableDataDiscardsEveryStoredMemoOfTheScopeAft
         EXPECT_TRUE(store.loadByDate().empty());
         EXPECT_FALSE(m_prefs.containsKey("calendar_memos__guest"));
         EXPECT_FALSE(m_prefs.containsKey("calendar_memos"));
-        m_clock.advanceMilliseconds(1);
-        const auto copy =
-            m_dir / ("preferences.json.corrupted." + std::to_string(m_clock.nowMilliseconds() - 1));
+        const auto copy = m_dir / ("preferences.json.corrupted." + std::to_string(m_clock.nowMilliseconds()));
         EXPECT_EQ(testing::readText(copy), before);
+        m_clock.advanceMilliseconds(1);
     }
 }
 
@@ -104,12 +180,12 @@ TEST_F(CalendarMemoStoreTest, SaveFlatGroupsByDateKeyOrCreationDay) {
     store.saveFlat(memos);
     const MemosByDate loaded = store.loadByDate();
     ASSERT_EQ(loaded.size(), 2u);
-    EXPECT_EQ(loaded[0].first, "2025-03-02");
-    ASSERT_EQ(loaded[0].second.size(), 2u);
-    EXPECT_EQ(loaded[0].second[0].id, "b1");
-    EXPECT_EQ(loaded[0].second[1].id, "b2");
-    EXPECT_EQ(loaded[1].first, "2025-03-01");
-    EXPECT_EQ(loaded[1].second[0].dateKey, "2025-03-01");
+    EXPECT_EQ(loaded[0].first, "2025-03-01");
+    EXPECT_EQ(loaded[0].second[0].dateKey, "2025-03-01");
+    EXPECT_EQ(loaded[1].first, "2025-03-02");
+    ASSERT_EQ(loaded[1].second.size(), 2u);
+    EXPECT_EQ(loaded[1].second[0].id, "b1");
+    EXPECT_EQ(loaded[1].second[1].id, "b2");
 }
 
 TEST_F(CalendarMemoStoreTest, ScopesKeepTheirMemosApart) {
@@ -117,7 +193,7 @@ TEST_F(CalendarMemoStoreTest, ScopesKeepTheirMemosApart) {
     signIn("Ab9");
     EXPECT_TRUE(store.loadByDate().empty());
     store.saveFlat({memo("user", "2025-03-01")});
-    EXPECT_TRUE(m_prefs.containsKey("calendar_memos__Ab9"));
+    EXPECT_TRUE(m_boxes.boxExists("calendar_memos__Ab9"));
     LocalScope::setAccountSource({});
     EXPECT_EQ(store.loadByDate()[0].second[0].id, "guest");
 }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
@@ -86,6 +88,45 @@ TEST_F(PreferencesTest, AWriteLeavesNoTemporaryFileBehind) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"preferences.json", "preferences.json.lock"}));
+}
+
+// A write that changes nothing must not replace the file (each replacement re-reads, rewrites and
+// syncs the whole file); one that changes something, even only the type, must.
+TEST_F(PreferencesTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+    Preferences prefs(file);
+    prefs.setInt("n", 1);
+    prefs.setString("s", "text");
+    prefs.setStringList("l", {"a", "b"});
+    // The file is stamped with a time long past: a replacement carries the time of now.
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"same integer", [&] { prefs.setInt("n", 1); }, false},
+        {"same text", [&] { prefs.setString("s", "text"); }, false},
+        {"same list", [&] { prefs.setStringList("l", {"a", "b"}); }, false},
+        {"removing a missing key", [&] { prefs.remove("missing"); }, false},
+        {"the real 1.0 over the integer 1", [&] { prefs.setDouble("n", 1.0); }, true},
+        {"another text", [&] { prefs.setString("s", "other"); }, true},
+        {"removing a present key", [&] { prefs.remove("l"); }, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::last_write_time(file, longAgo);
+        const auto stamped = std::filesystem::last_write_time(file);  // as the file system keeps it
+        prefs.reload();
+        c.write();
+        EXPECT_EQ(std::filesystem::last_write_time(file) != stamped, c.replaces) << c.what;
+    }
+    EXPECT_EQ(prefs.getDouble("n"), 1.0);
+
+    // What another store wrote in between counts: writing the old value back is a change.
+    Preferences other(file);
+    other.setString("s", "theirs");
+    prefs.setString("s", "other");
+    EXPECT_EQ(Preferences(file).getString("s"), "other");
 }
 
 TEST_F(PreferencesTest, AFailedWriteLeavesTheStoreAsItWas) {

@@ -37,6 +37,8 @@ struct CalendarMemo {
     nlohmann::ordered_json toJson() const;
     // Keeps id, createdAt and endDateKey.
     CalendarMemo copyWith(const Changes& changes) const;
+
+    friend bool operator==(const CalendarMemo&, const CalendarMemo&) = default;
 };
 
 }  // namespace lumaplan
