@@ -2,6 +2,7 @@
 //
 //   lumabox dump FILE      one JSON object per line for every live entry, in key order
 //   lumabox check FILE     frames read, damaged frames skipped, where a damaged tail starts, deleted count
+//                          (with --json: the same as one JSON object on one line)
 //   lumabox compact FILE   rewrites the file with its live frames only
 //   lumabox --help | --version
 //
@@ -205,10 +206,49 @@ int dump(const std::string& path) {
     return 0;
 }
 
-int check(const std::string& path) {
+const char* kindName(lumaplan::BoxDamage::Kind kind) {
+    switch (kind) {
+        case lumaplan::BoxDamage::Kind::DamagedFrame:
+            return "damagedFrame";
+        case lumaplan::BoxDamage::Kind::TornTail:
+            return "tornTail";
+        default:
+            return "damagedTail";
+    }
+}
+
+// {"file", "bytes", "framesRead", "liveEntries", "deleted", "damage": [{"kind", "offset", "length",
+// "reason", "key"}], "unreadable": null or {"offset", "message"}}
+void printCheckJson(const std::string& path, const Scan& result) {
+    Json damage = Json::array();
+    for (const auto& d : result.damage) {
+        damage.push_back(Json{{"kind", kindName(d.kind)},
+                              {"offset", d.offset},
+                              {"length", d.length},
+                              {"reason", d.reason},
+                              {"key", d.key ? keyJson(*d.key) : Json(nullptr)}});
+    }
+    Json unreadable = nullptr;
+    if (result.status == BoxFrameReader::Status::Invalid)
+        unreadable = Json{{"offset", result.stopOffset}, {"message", result.message}};
+    const Json answer = {{"file", path},
+                         {"bytes", result.size},
+                         {"framesRead", result.frames},
+                         {"liveEntries", result.live.size()},
+                         {"deleted", result.deleted},
+                         {"damage", damage},
+                         {"unreadable", unreadable}};
+    std::cout << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+}
+
+int check(const std::string& path, bool json) {
     lumaplan::AdapterRegistry adapters;
     registerAdapters(adapters);
     const Scan result = scan(path, adapters);
+    if (json) {
+        printCheckJson(path, result);
+        return result.status == BoxFrameReader::Status::Invalid || !result.damage.empty() ? kExitDamaged : 0;
+    }
     std::cout << "file: " << path << "\n";
     std::cout << "bytes: " << result.size << "\n";
     std::cout << "frames read: " << result.frames << "\n";
@@ -252,7 +292,8 @@ int compact(const std::string& path) {
     return 0;
 }
 
-constexpr char kUsage[] = "usage: lumabox dump FILE | check FILE | compact FILE | --help | --version\n";
+constexpr char kUsage[] =
+    "usage: lumabox dump FILE | check [--json] FILE | compact FILE | --help | --version\n";
 
 int usageError(const std::string& problem) {
     std::cerr << "lumabox: " << problem << "\n" << kUsage;
@@ -268,6 +309,7 @@ int main(int argc, char** argv) {
                   << "\n"
                      "  dump FILE      one JSON object per line for every live entry, in key order\n"
                      "  check FILE     frames read, damaged frames skipped, where a damaged tail starts\n"
+                     "                 (--json: one JSON object)\n"
                      "  compact FILE   rewrite the file with its live frames only (a damaged file is kept\n"
                      "                 whole as FILE.corrupted.<ms> first)\n"
                      "\n"
@@ -278,19 +320,26 @@ int main(int argc, char** argv) {
         std::cout << "lumabox " LUMAPLAN_VERSION "\n";
         return 0;
     }
+    std::vector<std::string> words;
+    bool json = false;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return usageError(std::string("unknown option '") + argv[i] + "'");
+        const std::string word = argv[i];
+        if (word == "--json" && first == "check")
+            json = true;
+        else if (word.size() > 1 && word[0] == '-')
+            return usageError("unknown option '" + word + "'");
+        else
+            words.push_back(word);
     }
-    if (argc != 3)
-        return usageError(argc < 3 ? "missing arguments" : "too many arguments");
-    const std::string command = argv[1];
-    const std::string path = argv[2];
+    if (words.size() != 2)
+        return usageError(words.size() < 2 ? "missing arguments" : "too many arguments");
+    const std::string command = words[0];
+    const std::string path = words[1];
     try {
         if (command == "dump")
             return dump(path);
         if (command == "check")
-            return check(path);
+            return check(path, json);
         if (command == "compact")
             return compact(path);
     } catch (const std::exception& error) {

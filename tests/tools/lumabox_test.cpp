@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,6 +150,38 @@ TEST_F(LumaboxTest, CheckReportsFramesDamageAndDeletions) {
     EXPECT_EQ(lumabox("dump", file).exitCode, 2);
 }
 
+// `check --json` answers the same facts as one JSON object, with the same exit status.
+TEST_F(LumaboxTest, CheckAnswersInJson) {
+    Bytes middle = goldenFile();
+    const std::size_t weeklyLength = middle[0] | middle[1] << 8;
+    middle[weeklyLength + 12] ^= 0x04;  // inside the value of the second frame (key 3)
+    Bytes unreadable = concat({goldenFile(), frame(intKey(9), {77})});
+    struct Row {
+        const char* name;
+        Bytes bytes;
+        int exitCode;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"sound", goldenFile(), 0,
+         R"("framesRead":7,"liveEntries":5,"deleted":1,"damage":[],"unreadable":null})"},
+        {"damaged frame", middle, 1,
+         R"("damage":[{"kind":"damagedFrame","offset":)" + std::to_string(weeklyLength)},
+        {"unreadable frame", unreadable, 1, R"("unreadable":{"offset":)"},
+    };
+    for (const Row& row : rows) {
+        writeFile(file, row.bytes);
+        const ToolRun run = lumabox("check --json", file);
+        EXPECT_EQ(run.exitCode, row.exitCode) << row.name;
+        EXPECT_EQ(run.out.rfind(
+                      R"({"file":")" + file.string() + R"(","bytes":)" + std::to_string(row.bytes.size()), 0),
+                  0u)
+            << row.name << ": " << run.out;
+        EXPECT_NE(run.out.find(row.expected), std::string::npos) << row.name << ": " << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << row.name;
+    }
+}
+
 TEST_F(LumaboxTest, CompactKeepsTheEntriesAndDropsDeadFrames) {
     writeFile(file, goldenFile());
     const std::string before = lumabox("dump", file).out;
@@ -176,7 +209,7 @@ TEST_F(LumaboxTest, CommandLineConventions) {
         {"-h", 0, "usage: lumabox dump FILE", ""},
         {"--version", 0, "lumabox " LUMAPLAN_VERSION "\n", ""},
         {"--bogus", 2, "", "lumabox: unknown option '--bogus'\nusage: lumabox"},
-        {"check --json x.box", 2, "", "lumabox: unknown option '--json'\nusage: lumabox"},
+        {"dump --json x.box", 2, "", "lumabox: unknown option '--json'\nusage: lumabox"},
         {"", 2, "", "lumabox: missing arguments\nusage: lumabox"},
         {"frobnicate x.box", 2, "", "lumabox: unknown command 'frobnicate'\nusage: lumabox"},
     };
