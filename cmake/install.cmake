@@ -16,7 +16,10 @@ if(TARGET startup AND NOT WIN32)
 endif()
 
 install(FILES ${LUMAPLAN_LINUX_FILES}/${LUMAPLAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${LUMAPLAN_LINUX_FILES}/${LUMAPLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metainfo names the deployment's web site and contact address (build settings of src/ui).
+configure_file(${LUMAPLAN_LINUX_FILES}/${LUMAPLAN_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/package/${LUMAPLAN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/${LUMAPLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
   install(FILES ${LUMAPLAN_LINUX_FILES}/icons/${size}x${size}/apps/${LUMAPLAN_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -39,7 +42,7 @@ install(FILES ${LUMAPLAN_LINUX_FILES}/copyright ${LUMAPLAN_CHANGELOG}
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumaplan)
 set(CPACK_PACKAGE_VENDOR "The Lumaplan developers")
-set(CPACK_PACKAGE_CONTACT "The Lumaplan developers <developers@lumaplan.org>")
+set(CPACK_PACKAGE_CONTACT "The Lumaplan developers <${LUMAPLAN_CONTACT_EMAIL}>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planner with a month calendar, to-dos, memos and quests")
 # The extended description (the synopsis above is its first line); one string, lines under 80 columns.
@@ -50,7 +53,7 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "that earn tiers. It works fully as a guest; a linked account syncs with the\n"
        "phone version. lumaplan-cli reads and changes the same data from a shell,\n"
        "and lumabox inspects and repairs the planner's data files.")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumaplan.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMAPLAN_WEB_SITE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
