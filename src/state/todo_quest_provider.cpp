@@ -200,7 +200,8 @@ void TodoQuestProvider::_saveQuests() {
 std::optional<TodoQuestProvider::MarkDoneResult> TodoQuestProvider::markDoneToday(
     const std::string& questId, std::optional<DateTime> at) {
     _ensureLoaded();
-    const DateTime now = at.value_or(_now());
+    const DateTime today = _now();
+    const DateTime now = at.value_or(today);
     const auto quest = std::find_if(m_quests.begin(), m_quests.end(),
                                     [&](const WeeklyQuest& q) { return q.id == questId && !q.deleted; });
     if (quest == m_quests.end())
@@ -208,6 +209,11 @@ std::optional<TodoQuestProvider::MarkDoneResult> TodoQuestProvider::markDoneToda
     const std::string week = TodoQuestEngine::weekKey(now);
     const std::string day = TodoQuestEngine::dateKey(now);
     if (!TodoQuestEngine::isActiveInWeek(*quest, week))
+        return std::nullopt;
+    // A day after today, or in a week that pruning would drop at once, could be counted again and
+    // again (its record gone, its XP kept in the base): neither is ever recorded.
+    const std::vector<std::string> kept = TodoQuestEngine::keptWeekKeys(today);
+    if (day > TodoQuestEngine::dateKey(today) || std::find(kept.begin(), kept.end(), week) == kept.end())
         return std::nullopt;
 
     WeeklyQuestProgress record = progressForWeek(*quest, week);
@@ -234,7 +240,8 @@ std::optional<TodoQuestProvider::MarkDoneResult> TodoQuestProvider::markDoneToda
     m_progress = std::move(progress);
     m_questStore.upsertProgress(record);
 
-    _pruneOldProgress(now);
+    // Kept weeks are counted from today, whatever day was marked.
+    _pruneOldProgress(today);
     _applyXpConsistency();
     const std::int64_t gained = TodoQuestEngine::clampXp(m_xp.xp - before);
     emit changed();

@@ -56,8 +56,9 @@ public:
     WeeklyQuestProgress progressForWeek(const WeeklyQuest& quest, const std::string& weekKey) const;
     WeeklyQuestProgress progressForCurrentWeek(const std::string& questId) const;
 
-    // Records `now`'s day as done; nothing when the quest is unknown, not active that week, or the day
-    // was already counted (or the week completed).
+    // Records `now`'s day (today when absent) as done; nothing when the quest is unknown, not active
+    // that week, the day was already counted (or the week completed), the day is after today, or its
+    // week is older than the kept weeks. Old progress is pruned relative to today, never to `now`.
     std::optional<MarkDoneResult> markDoneToday(const std::string& questId,
                                                 std::optional<DateTime> now = std::nullopt);
     // Throws LumaplanError "Quest limit reached" when `maxActive` quests are active this week. A blank

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/lumaplan_error.h"
 #include "core/quests/todo_quest_engine.h"
 #include "planner/todo_quest_local_store.h"
@@ -156,6 +161,56 @@ TEST_F(TodoQuestProviderTest, PruningOldWeeksMovesTheirXpIntoTheBase) {
     EXPECT_EQ(provider->xpRecord().xp, 8);
     EXPECT_EQ(provider->xpRecord().baseXp, 7);
     EXPECT_EQ(WeeklyQuestLocalStore(env()).loadAllProgress().size(), 1u);
+}
+
+// Marking another day than today (the command-line tool's --date) keeps every record of the kept
+// weeks, which are counted from today: alternating dates neither deletes this week's record nor lets a
+// day count twice, and days after today or in weeks pruning would drop are never recorded.
+TEST_F(TodoQuestProviderTest, MarkingAnotherDayKeepsTheRecordsOfTheKeptWeeksAndCannotInflateXp) {
+    WeeklyQuest quest;
+    quest.id = "q";
+    quest.title = "Stretch";
+    quest.targetPerWeek = 1;  // each marked week is worth 7 XP
+    WeeklyQuestLocalStore(env()).saveQuests({quest});
+    provider->reload();
+
+    struct Mark {
+        DateTime day;
+        std::optional<std::string> week;  // the week recorded, none when refused
+    };
+    const std::vector<Mark> marks = {
+        {DateTime::local(2025, 3, 5, 12), "2025-03-02"},   // today
+        {DateTime::local(2025, 3, 1, 12), "2025-02-23"},   // last Saturday
+        {DateTime::local(2027, 1, 1, 12), std::nullopt},   // far in the future
+        {DateTime::local(2025, 3, 6, 8), std::nullopt},    // tomorrow
+        {DateTime::local(2023, 3, 14, 12), "2023-03-12"},  // the oldest kept week (103 weeks back)
+        {DateTime::local(2023, 3, 8, 12), std::nullopt},   // 104 weeks back: pruned at once
+        {DateTime::local(2025, 3, 5, 23), std::nullopt},   // today again: already counted
+        {DateTime::local(2025, 3, 1, 9), std::nullopt},    // last Saturday again
+    };
+    std::set<std::string> recorded;
+    for (int round = 0; round < 2; ++round) {
+        for (const Mark& mark : marks) {
+            const std::string label =
+                "round " + std::to_string(round) + ", " + TodoQuestEngine::dateKey(mark.day);
+            const auto result = provider->markDoneToday(quest.id, mark.day);
+            const bool expectRecorded = round == 0 && mark.week.has_value();
+            ASSERT_EQ(result.has_value(), expectRecorded) << label;
+            if (result) {
+                EXPECT_EQ(result->gainedXp, 7) << label;
+            }
+            if (expectRecorded) {
+                recorded.insert(*mark.week);
+            }
+            drain();
+            std::set<std::string> stored;
+            for (const WeeklyQuestProgress& record : WeeklyQuestLocalStore(env()).loadAllProgress())
+                stored.insert(record.weekKey);
+            EXPECT_EQ(stored, recorded) << label;
+            EXPECT_EQ(provider->xpRecord().xp, 7 * static_cast<std::int64_t>(recorded.size())) << label;
+        }
+    }
+    EXPECT_EQ(TodoQuestLocalStore(env()).loadProgress()->xp, 21);
 }
 
 TEST_F(TodoQuestProviderTest, ChangeNoticesReloadAndListenersAreTold) {
