@@ -70,7 +70,7 @@ expect_in '"weeklyTodos": []' "$(cat "$work/empty.json")"
 
 # Errors: one line on stderr, non-zero status.
 if run a recurring add "  " --weekly 1 2>"$work/err"; then fail "a blank title was accepted"; fi
-expect_in '제목이 비어 있습니다.' "$(cat "$work/err")"
+expect_in 'the title is empty' "$(cat "$work/err")"
 if run a todo day 2025-02-30 2>/dev/null; then fail "a day that does not exist was accepted"; fi
 
 # Scopes: an account sees none of the guest's data.

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
@@ -14,10 +15,13 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <functional>
 
 #include "app/termination_signals.h"
+#include "cli/cli_call_handler.h"
 #include "cloud/auth_service.h"
 #include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
@@ -33,6 +37,7 @@
 #include "state/pc_device_revocation_watcher.h"
 #include "state/pc_link_handlers.h"
 #include "state/pending_saves.h"
+#include "state/planner_data_lock.h"
 #include "state/sync_coordinator.h"
 #include "state/window_call_address.h"
 #include "state/window_call_client.h"
@@ -141,6 +146,15 @@ void StartUp::runSteps() {
         return;
     }
 
+    // The data is this planner's from here on; a lumaplan-cli command that has it open now ends soon.
+    m_dataLock = std::make_unique<PlannerDataLock>(QStringLiteral("Lumaplan"));
+    const std::optional<PlannerDataLock::Holder> holder = PlannerDataLock::holder();
+    const auto wait = holder && holder->untilStopped ? std::chrono::seconds(0) : std::chrono::seconds(10);
+    if (!m_dataLock->acquire(wait)) {
+        refuseBesideDataHolder();
+        return;
+    }
+
     // Change notices reach their listeners from the event loop, never inside the announcing call.
     m_env.notices().setDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
@@ -150,6 +164,20 @@ void StartUp::runSteps() {
     saveOnEveryEnd();
     showMainWindow();
     finishMainWindow();
+}
+
+void StartUp::refuseBesideDataHolder() {
+    const std::optional<PlannerDataLock::Holder> holder = PlannerDataLock::holder();
+    const QString who = holder ? PlannerDataLock::describe(*holder) : QStringLiteral("another program");
+    const QString message =
+        QStringLiteral("Lumaplan cannot start: its data is in use by %1. Stop it, then start Lumaplan again.")
+            .arg(who);
+    logLine("[StartUp] " + message.toStdString());
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
+    m_dataLock.reset();
+    m_outcome = false;
 }
 
 bool StartUp::handOverToRunningWindow(const QString& role, const char* raiseMethod) {
@@ -355,6 +383,11 @@ QCoro::Task<> StartUp::finishMainWindow() {
                     DeviceIdentityService::instance(), SyncCoordinator::instance(),
                     AccountDataResetService::instance());
             return *m_pcLink;
+        };
+        // lumaplan-cli's commands, carried out on the data open here.
+        services.moreCalls[QString::fromLatin1(cli::CliCallHandler::kMethod)] =
+            [pcLink = services.pcLink](QString, QJsonValue args) -> QCoro::Task<std::optional<QJsonObject>> {
+            co_return co_await cli::CliCallHandler::handle(std::move(args), pcLink);
         };
         m_mainWindow->setCentralWidget(new MyPlannerApp(std::move(services), m_mainWindow));
 

@@ -16,6 +16,7 @@ class AuthProvider;
 class MainWindow;
 class PcDeviceRevocationWatcher;
 class PcLinkHandlers;
+class PlannerDataLock;
 class TerminationSignals;
 class ThemeService;
 class WindowCallServer;
@@ -27,7 +28,10 @@ class WindowCallServer;
 //
 // One planner runs per user and data folder: the main window serves the planner's inter-window socket
 // (WindowCallAddress), and a second start finds it served, asks the running planner to come to the
-// front and ends with status 0 (handedOver()). The settings window does the same on its own socket, so
+// front and ends with status 0 (handedOver()). The main window holds the planner's data lock
+// (PlannerDataLock) for its whole run and carries out the commands of lumaplan-cli on its socket; while
+// a lumaplan-cli run holds the data, the start waits for it a few seconds, then ends with a message
+// naming it (status 1). The settings window does the same on its own socket, so
 // a second press of the settings button raises the open one.
 //
 // The main window shows at once with the loading line; the session of the previous run is restored
@@ -67,12 +71,18 @@ private:
     // ending, or a termination signal (which then quits).
     void saveOnEveryEnd();
     void fail(const char* what);
+    // The planner's data is held by another process (lumaplan-cli cloud watch, or a command that does
+    // not end): says so and ends the start.
+    void refuseBesideDataHolder();
 
     QStringList m_arguments;
     PlannerEnvironment m_env;
     std::optional<bool> m_outcome;
     bool m_handedOver = false;
     std::unique_ptr<WindowCallServer> m_windowCalls;
+    // Held from before the data is repaired to the end of the run (lumaplan-cli hands its commands to
+    // the planner meanwhile).
+    std::unique_ptr<PlannerDataLock> m_dataLock;
     std::unique_ptr<PcLinkHandlers> m_pcLink;
     std::unique_ptr<QWidget> m_window;
     MainWindow* m_mainWindow = nullptr;

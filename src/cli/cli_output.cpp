@@ -10,6 +10,7 @@ namespace lumaplan::cli {
 
 namespace {
 std::vector<std::string> g_logLines;
+OutputCapture* g_capture = nullptr;
 
 void writeLine(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -18,12 +19,37 @@ void writeLine(std::FILE* stream, std::string_view text) {
 }
 }  // namespace
 
+void writeOut(std::string_view line) {
+    if (g_capture) {
+        g_capture->m_out.append(line).push_back('\n');
+        return;
+    }
+    writeLine(stdout, line);
+}
+
+void writeErr(std::string_view line) {
+    if (g_capture) {
+        g_capture->m_err.append(line).push_back('\n');
+        return;
+    }
+    writeLine(stderr, line);
+}
+
+OutputCapture::OutputCapture() : m_previous(g_capture) {
+    g_capture = this;
+}
+
+OutputCapture::~OutputCapture() {
+    g_capture = m_previous;
+}
+
 void printJson(const nlohmann::ordered_json& value) {
-    writeLine(stdout, value.dump());
+    // Texts from a damaged file may hold bytes that are not UTF-8: they are replaced, never thrown on.
+    writeOut(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 int fail(std::string_view message, int status) {
-    writeLine(stderr, "lumaplan-cli: " + std::string(message));
+    writeErr("lumaplan-cli: " + std::string(message));
     return status;
 }
 
@@ -33,6 +59,19 @@ void captureLog(bool echo) {
         if (echo)
             writeLine(stderr, line);
     });
+}
+
+CommandOutput& CommandOutput::operator+=(const CommandOutput& later) {
+    status = later.status;
+    out += later.out;
+    err += later.err;
+    return *this;
+}
+
+CommandOutput captured(const std::function<int()>& body) {
+    OutputCapture capture;
+    const int status = body();
+    return CommandOutput{status, capture.out(), capture.err()};
 }
 
 std::string lastLogLine() {

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QString>
 #include <QStringList>
+
+#include "cli/cli_output.h"
+
+namespace lumaplan {
+class PcLinkHandlers;
+}
 
 namespace lumaplan::cli {
 
@@ -17,5 +26,11 @@ int runAccountResetCommand(const QStringList& arguments);
 // `cloud watch [--seconds N]`: stays running, syncing on its triggers and signing out when this
 // device is revoked; one JSON line per event.
 int runCloudCommand(const QStringList& arguments);
+
+// link, unlink, sync and reset inside the running planner: carried out by the planner's own session,
+// sync coordinator and PC link handlers (those of its settings window's calls), in the planner's
+// scope. The text is collected, never printed.
+QCoro::Task<CommandOutput> runCloudCommandInPlanner(QString name, QStringList arguments,
+                                                    PcLinkHandlers& linkHandlers);
 
 }  // namespace lumaplan::cli

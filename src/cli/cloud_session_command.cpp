@@ -20,7 +20,9 @@ using Json = nlohmann::ordered_json;
 // cloud) has no uid.
 Json sessionJson(const AuthSession& session) {
     const auto& user = session.currentUser();
-    const auto textOrNull = [](const std::optional<std::string>& text) { return text ? Json(*text) : Json(); };
+    const auto textOrNull = [](const std::optional<std::string>& text) {
+        return text ? Json(*text) : Json();
+    };
     if (!user)
         return Json{{"uid", nullptr}, {"isAnonymous", nullptr}, {"email", nullptr}, {"displayName", nullptr}};
     return Json{{"uid", user->uid.empty() ? Json() : Json(user->uid)},

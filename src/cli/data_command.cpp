@@ -4,8 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <type_traits>
+#include <vector>
 
 #include "cli/cli_output.h"
 #include "cli/planner_commands.h"
@@ -50,7 +52,7 @@ std::vector<R> readKind(const RecordKind<R>& kind, const Json& json) {
         try {
             records.push_back(R::fromJson(*it));
         } catch (const std::exception& e) {
-            throw std::runtime_error(key + ": " + e.what());
+            throw std::runtime_error(key + ": " + describeError(e));
         }
         return records;
     }
@@ -60,7 +62,7 @@ std::vector<R> readKind(const RecordKind<R>& kind, const Json& json) {
         try {
             records.push_back(R::fromJson((*it)[i]));
         } catch (const std::exception& e) {
-            throw std::runtime_error(key + "[" + std::to_string(i) + "]: " + e.what());
+            throw std::runtime_error(key + "[" + std::to_string(i) + "]: " + describeError(e));
         }
     }
     if constexpr (std::is_same_v<R, CalendarMemo>) {
@@ -78,6 +80,18 @@ Json exportJson(LocalRecords& records) {
     LocalRecords::forEachKind(
         [&](const auto& kind) { json[kind.exportKey] = kindJson(kind, kind.load(records)); });
     return json;
+}
+
+// The top-level keys of an export file that name no kind of record.
+std::vector<std::string> unknownKeys(const Json& json) {
+    std::set<std::string> known = {kFormatKey, "scope"};
+    LocalRecords::forEachKind([&](const auto& kind) { known.insert(kind.exportKey); });
+    std::vector<std::string> unknown;
+    for (const auto& [key, value] : json.items()) {
+        if (known.count(key) == 0)
+            unknown.push_back(key);
+    }
+    return unknown;
 }
 
 void checkFormat(const Json& json) {
@@ -116,10 +130,12 @@ Json applyImport(LocalRecords& records, const Json& file) {
 
 int runResetCommand(const QStringList& arguments) {
     return guarded([&] {
-        expectPositional(arguments, 0, "reset");
+        QStringList args = arguments;
+        takeFlag(args, "--local-only");  // a local reset is all there is here
+        expectPositional(args, 0, "reset [--local-only]");
         PlannerSession::open();
         LocalDataResetService::instance().resetCurrentAccountData();
-        printJson(Json{{"reset", LocalScope::_uidOrGuest()}});
+        printJson(Json{{"reset", LocalScope::_uidOrGuest()}, {"cloud", false}});
         return kExitOk;
     });
 }
@@ -148,17 +164,29 @@ int runImportCommand(const QStringList& arguments) {
     return guarded([&] {
         expectPositional(arguments, 1, "import FILE");
         const std::string file = arguments[0].toStdString();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return fail("cannot read " + file + ": not a file (nothing was imported)");
         std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return fail("cannot read " + file);
         std::stringstream buffer;
-        buffer << in.rdbuf();
+        if (!in || !(buffer << in.rdbuf()))
+            return fail("cannot read " + file + " (nothing was imported)");
         Json parsed;
         try {
             parsed = Json::parse(buffer.str());
             checkFormat(parsed);
+        } catch (const nlohmann::json::parse_error&) {
+            return fail(file + ": not JSON (nothing was imported)");
         } catch (const std::exception& e) {
-            return fail(file + ": " + e.what() + " (nothing was imported)");
+            return fail(file + ": " + describeError(e) + " (nothing was imported)");
+        }
+        // Keys of no kind (a misspelt one, say) are named: their records were not imported.
+        const std::vector<std::string> ignored = unknownKeys(parsed);
+        if (!ignored.empty()) {
+            std::string list;
+            for (const std::string& key : ignored)
+                list += (list.empty() ? "" : ", ") + key;
+            fail("warning: " + file + ": ignored unknown keys: " + list);
         }
         PlannerSession::open();
         LocalRecords records;
@@ -167,9 +195,14 @@ int runImportCommand(const QStringList& arguments) {
         try {
             applied = applyImport(records, parsed);
         } catch (const std::runtime_error& e) {
-            return fail(file + ": " + e.what() + " (nothing was imported)");
+            return fail(file + ": " + describeError(e) + " (nothing was imported)");
         }
         printJson(Json{{"imported", file}, {"applied", applied}});
+        std::size_t total = 0;
+        for (const auto& [key, count] : applied.items())
+            total += count.get<std::size_t>();
+        if (!ignored.empty() && total == 0)
+            return fail(file + ": nothing was imported (no record under a known key was new)");
         return kExitOk;
     });
 }

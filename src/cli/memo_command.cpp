@@ -53,6 +53,8 @@ int runMemoCommand(const QStringList& arguments) {
             const auto color = takeOption(args, "--color");
             expectPositional(args, 2, "memo add DATE TEXT [--end DATE] [--color '#RRGGBB']");
             const DateTime day = parseDateArgument(args[0]);
+            if (args[1].trimmed().isEmpty())
+                throw UsageError{"the memo text is empty"};
             std::optional<std::string> endKey;
             if (end) {
                 const DateTime last = parseDateArgument(*end);

@@ -1,49 +1,77 @@
 #include "cli/planner_session.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <ios>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "cli/cli_output.h"
+#include "cloud/await_task.h"
+#include "cloud/cloud_services.h"
+#include "cloud/session_account_source.h"
+#include "core/log.h"
 #include "core/lumaplan_error.h"
 #include "planner/planner_start_up.h"
 #include "storage/app_folders.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
+#include "storage/preferences.h"
 
 namespace lumaplan::cli {
 
 namespace {
+constexpr const char* kGuestScope = "guest";
 std::optional<std::string> g_account;
+bool g_opened = false;
+bool g_hosted = false;
 }  // namespace
 
-bool PlannerSession::takeAccountOption(QStringList& arguments, std::string& error) {
-    while (!arguments.isEmpty() && arguments.front() == "--account") {
-        arguments.removeFirst();
-        if (arguments.isEmpty() || arguments.front().trimmed().isEmpty()) {
-            error = "--account needs a user id";
-            return false;
-        }
-        g_account = arguments.takeFirst().toStdString();
-    }
-    return true;
+void PlannerSession::setAccountOption(std::optional<std::string> account) {
+    g_account = std::move(account);
 }
 
 const std::optional<std::string>& PlannerSession::account() {
     return g_account;
 }
 
+void PlannerSession::useHost() {
+    g_opened = true;
+    g_hosted = true;
+}
+
+bool PlannerSession::isHosted() {
+    return g_hosted;
+}
+
+std::optional<AccountInfo> PlannerSession::currentUser() {
+    const std::string scope = LocalScope::_uidOrGuest();
+    if (scope == kGuestScope)
+        return std::nullopt;
+    return AccountInfo{scope, false};
+}
+
 void PlannerSession::open() {
-    static bool opened = false;
-    if (opened)
+    if (g_opened)
         return;
-    opened = true;
+    g_opened = true;
     static ManualDispatcher dispatcher;
     LocalChangeNotifier::instance().setDispatcher(dispatcher.dispatcher());
-    if (g_account) {
+    if (g_account && *g_account == kGuestScope) {
+        LocalScope::setAccountSource([] { return std::optional<AccountInfo>(); });
+    } else if (g_account) {
         const std::string uid = *g_account;
         LocalScope::setAccountSource([uid] { return std::optional<AccountInfo>(AccountInfo{uid, false}); });
     } else {
-        LocalScope::setAccountSource({});
+        // The session the planner keeps on this computer (read without the network).
+        AuthSession& session = CloudServices::instance().session();
+        try {
+            awaitTask(session.restore());
+        } catch (const std::exception& e) {
+            logLine(std::string("[lumaplan-cli] the stored session could not be read: ") + e.what());
+        }
+        LocalScope::setAccountSource(accountSourceOf(session));
     }
     PlannerStartUp::prepareLocalStorage();
     PlannerStartUp::openStartupBoxes();
@@ -57,6 +85,8 @@ DateTime parseDateArgument(const QString& text) {
     if (!std::regex_match(s, match, form))
         throw UsageError{"not a date (YYYY-MM-DD): " + s};
     const int y = std::stoi(match[1]), m = std::stoi(match[2]), d = std::stoi(match[3]);
+    if (y < 1)
+        throw UsageError{"no year 0000: " + s};
     const DateTime day = DateTime::local(y, m, d);
     if (day.year() != y || day.month() != m || day.day() != d)
         throw UsageError{"no such day: " + s};
@@ -84,6 +114,9 @@ std::vector<int> parseNumberList(const QString& text, int low, int high, const c
             throw UsageError{std::string("not a list of ") + what + " (" + std::to_string(low) + "-" +
                              std::to_string(high) + "): " + text.toStdString()};
         }
+        if (std::find(numbers.begin(), numbers.end(), n) != numbers.end())
+            throw UsageError{std::string(what) + " given twice (" + std::to_string(n) +
+                             "): " + text.toStdString()};
         numbers.push_back(n);
     }
     return numbers;
@@ -131,8 +164,37 @@ int guarded(const std::function<int()>& body) {
     } catch (const UsageError& e) {
         return fail(e.message, kExitUsage);
     } catch (const std::exception& e) {
-        return fail(e.what(), kExitFailure);
+        return fail(describeError(e), kExitFailure);
     }
+}
+
+std::string describeError(const std::exception& error) {
+    const std::string what = error.what();
+    if (dynamic_cast<const PreferenceTypeError*>(&error)) {
+        // "type 'int' is not a subtype of type 'String' (key memo__guest)"
+        const std::size_t key = what.find("(key ");
+        const std::string name = key == std::string::npos ? std::string() : what.substr(key + 5);
+        return "the preferences file " + AppFolders::preferencesFile().string() +
+               " holds a value of the wrong type" +
+               (name.empty() ? std::string() : " under the key " + name.substr(0, name.size() - 1)) +
+               "; the planner's own screens rewrite it when the value is next saved";
+    }
+    if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        return file->path1().string() + ": " + file->code().message();
+    }
+    if (const auto* io = dynamic_cast<const std::ios_base::failure*>(&error)) {
+        (void)io;
+        return "a file could not be read or written";
+    }
+    if (const auto* json = dynamic_cast<const nlohmann::json::exception*>(&error)) {
+        // "[json.exception.type_error.302] type must be string, but is number"
+        const std::size_t end = what.find("] ");
+        return "unexpected JSON: " + (end == std::string::npos ? what : what.substr(end + 2)) + " (id " +
+               std::to_string(json->id) + ")";
+    }
+    if (dynamic_cast<const LumaplanError*>(&error) || dynamic_cast<const std::runtime_error*>(&error))
+        return what;
+    return "internal error: " + what;
 }
 
 }  // namespace lumaplan::cli

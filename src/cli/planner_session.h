@@ -9,6 +9,7 @@
 
 #include "core/date_time.h"
 #include "planner/planner_environment.h"
+#include "storage/local_scope.h"
 
 namespace lumaplan::cli {
 
@@ -18,15 +19,24 @@ namespace lumaplan::cli {
 // holiday and recurring-event services initialised. Change notices are queued and dropped (nobody
 // listens in a command-line run).
 //
-// `--account UID` before the command makes UID the signed-in (not anonymous) user; without it the
-// guest scope is used.
+// The scope is the planner's: the account of the session kept on this computer (a real account's
+// own scope; an anonymous account's and nobody's is the guest scope). `--account guest` or
+// `--account UID` before the command chooses a scope instead (UID as a signed-in, not anonymous user).
+//
+// Inside a running planner (useHost) the planner has prepared all of this already; open() then does
+// nothing and the scope is the planner's.
 class PlannerSession {
 public:
-    // Takes a leading "--account UID" off the arguments; gives false (with a message) when UID is missing.
-    static bool takeAccountOption(QStringList& arguments, std::string& error);
+    // The explicit scope of `--account`, when one was given ("guest" or a user id).
+    static void setAccountOption(std::optional<std::string> account);
     // Runs the start-up preparation once per process.
     static void open();
+    // Commands run inside a process that has opened the planner's data itself.
+    static void useHost();
+    static bool isHosted();
     static const std::optional<std::string>& account();
+    // The user the scope belongs to: none for the guest scope.
+    static std::optional<AccountInfo> currentUser();
     // What every command works with: the process's box store, preferences, notice board and clock.
     static PlannerEnvironment environment() { return {}; }
 };
@@ -54,5 +64,8 @@ void expectPositional(const QStringList& arguments, int count, const char* synop
 
 // Runs a command body: UsageError → status 2, any other exception → status 1, one line on stderr.
 int guarded(const std::function<int()>& body);
+// An error as one English sentence for the user: the messages of the libraries underneath (the
+// preferences' types, the file system, streams, JSON) are put in the planner's own words.
+std::string describeError(const std::exception& error);
 
 }  // namespace lumaplan::cli

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "cli/cli_output.h"
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
@@ -10,12 +13,6 @@ namespace lumaplan::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::optional<AccountInfo> currentUser() {
-    if (!PlannerSession::account())
-        return std::nullopt;
-    return AccountInfo{*PlannerSession::account(), false};
-}
 
 Json questJson(const TodoQuestProvider& provider, const WeeklyQuest& quest) {
     Json json = quest.toJson();
@@ -51,7 +48,7 @@ int runQuestCommand(const QStringList& arguments) {
                 throw UsageError{"the title is empty"};
             PlannerSession::open();
             TodoQuestProvider provider;
-            provider.setUser(currentUser());
+            provider.setUser(PlannerSession::currentUser());
             const auto quest =
                 provider.addWeeklyQuest(TodoQuestProvider::kMaxActiveQuests, days, args[0].toStdString());
             printJson(questJson(provider, *quest));
@@ -61,7 +58,7 @@ int runQuestCommand(const QStringList& arguments) {
             expectPositional(args, 0, "quest list");
             PlannerSession::open();
             TodoQuestProvider provider;
-            provider.setUser(currentUser());
+            provider.setUser(PlannerSession::currentUser());
             Json quests = Json::array();
             for (const WeeklyQuest& quest :
                  provider.activeWeeklyQuestsForDate(PlannerSession::environment().time().now())) {
@@ -80,11 +77,20 @@ int runQuestCommand(const QStringList& arguments) {
             std::optional<DateTime> at;
             if (date) {
                 const DateTime day = parseDateArgument(*date);
-                at = DateTime::local(day.year(), day.month(), day.day(), 12);
+                const DateTime now = PlannerSession::environment().time().now();
+                const std::string dayKey = TodoQuestEngine::dateKey(day);
+                if (dayKey > TodoQuestEngine::dateKey(now))
+                    throw UsageError{"--date is after today: " + dayKey};
+                const std::vector<std::string> kept = TodoQuestEngine::keptWeekKeys(now);
+                if (TodoQuestEngine::weekKey(day) < kept.back())
+                    throw UsageError{"--date is older than the kept weeks (from " + kept.back() +
+                                     "): " + dayKey};
+                if (dayKey != TodoQuestEngine::dateKey(now))
+                    at = DateTime::local(day.year(), day.month(), day.day(), 12);
             }
             PlannerSession::open();
             TodoQuestProvider provider;
-            provider.setUser(currentUser());
+            provider.setUser(PlannerSession::currentUser());
             const std::string id = args[0].toStdString();
             if (!findQuest(provider, id))
                 return fail("no quest with id " + id);
@@ -103,7 +109,7 @@ int runQuestCommand(const QStringList& arguments) {
             expectPositional(args, 1, "quest delete ID");
             PlannerSession::open();
             TodoQuestProvider provider;
-            provider.setUser(currentUser());
+            provider.setUser(PlannerSession::currentUser());
             const std::string id = args[0].toStdString();
             if (!findQuest(provider, id))
                 return fail("no quest with id " + id);

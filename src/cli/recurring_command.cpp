@@ -53,6 +53,8 @@ int runRecurringCommand(const QStringList& arguments) {
             }
             if (lunar && !yearly)
                 throw UsageError{"--lunar goes with --yearly"};
+            if (args[0].trimmed().isEmpty())
+                throw UsageError{"the title is empty"};
             RecurringService::EventInfo info;
             info.title = args[0].toStdString();
             if (color)
@@ -70,7 +72,10 @@ int runRecurringCommand(const QStringList& arguments) {
                 if (!std::regex_match(s, match, form))
                     throw UsageError{"--yearly wants M-D, for example 5-12"};
                 const int month = std::stoi(match[1]), day = std::stoi(match[2]);
-                if (month < 1 || month > 12 || day < 1 || day > (lunar ? 30 : 31)) {
+                // The longest each month can be: a leap year's for solar days (2-29 recurs in leap
+                // years), 30 days for every lunar month.
+                static constexpr int kLongest[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+                if (month < 1 || month > 12 || day < 1 || day > (lunar ? 30 : kLongest[month - 1])) {
                     throw UsageError{"no such " + std::string(lunar ? "lunar " : "") + "day: " + s};
                 }
                 info.cycleType = RecurringCycleType::yearly;
@@ -116,6 +121,11 @@ int runLunarCommand(const QStringList& arguments) {
         QStringList args = arguments;
         expectPositional(args, 1, "lunar DATE");
         const DateTime day = parseDateArgument(args[0]);
+        if (day.year() < LunarCalendar::kMinYear || day.year() > LunarCalendar::kMaxYear) {
+            throw UsageError{"lunar dates are known for the years " +
+                             std::to_string(LunarCalendar::kMinYear) + "-" +
+                             std::to_string(LunarCalendar::kMaxYear) + ": " + args[0].toStdString()};
+        }
         const LunarDate lunar = LunarCalendar::fromSolar(day.year(), day.month(), day.day());
         printJson(Json{{"month", lunar.monthNumber()}, {"day", lunar.day}, {"leap", lunar.isLeapMonth()}});
         return kExitOk;

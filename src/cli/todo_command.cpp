@@ -69,6 +69,9 @@ int weekly(QStringList args) {
         const auto daysText = takeOption(args, "--days");
         const auto time = takeOption(args, "--time");
         expectPositional(args, 1, kWeeklyUpdate);
+        if (!title && !daysText && !time)
+            throw UsageError{std::string("nothing to change: give --title, --days or --time; usage: ") +
+                             kWeeklyUpdate};
         std::optional<std::vector<int>> days;
         if (daysText)
             days = parseNumberList(*daysText, 1, 7, "weekdays");

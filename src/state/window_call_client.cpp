@@ -31,7 +31,7 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
     };
 
     if (path.isEmpty())
-        throw WindowCallError("no private folder for the window sockets");
+        throw WindowCallError("no private folder for the window sockets", true);
     QLocalSocket socket;
     // Wakes the call when the socket has news (bytes, a change of state) or when the time is up.
     QTimer wake;
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
         co_await news();
     }
     if (socket.state() != QLocalSocket::ConnectedState)
-        throw WindowCallError("the window is not running");
+        throw WindowCallError("the window is not running", true);
     // The request may carry a secret: it goes only to a server of this user.
     if (!WindowCallWire::peerIs(socket.socketDescriptor(), serverUser)) {
         socket.abort();
@@ -61,16 +61,18 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
         throw WindowCallError("the request is longer than the bound");
     socket.write(request);
 
+    // An answer may be much longer than a request (a command's whole output): it has its own bound.
     QByteArray line;
     while (true) {
         if (socket.bytesAvailable() > 0) {
-            line += socket.read(WindowCallWire::kMaxLineBytes - line.size());
-            const qsizetype end = line.indexOf('\n');
+            const qsizetype searched = line.size();
+            line += socket.read(WindowCallWire::kMaxAnswerBytes - line.size());
+            const qsizetype end = line.indexOf('\n', searched);
             if (end >= 0) {
                 line.truncate(end);
                 break;
             }
-            if (line.size() >= WindowCallWire::kMaxLineBytes)
+            if (line.size() >= WindowCallWire::kMaxAnswerBytes)
                 throw WindowCallError("the answer is longer than the bound");
             continue;
         }

@@ -19,7 +19,14 @@ namespace lumaplan {
 // window: ".
 class WindowCallError : public LumaplanError {
 public:
-    explicit WindowCallError(const std::string& message) : LumaplanError(message, "window-call") {}
+    explicit WindowCallError(const std::string& message, bool notRunning = false)
+        : LumaplanError(message, "window-call"), m_notRunning(notRunning) {}
+
+    // Nobody serves the socket: the window is not running (as opposed to one that failed to answer).
+    bool notRunning() const { return m_notRunning; }
+
+private:
+    bool m_notRunning;
 };
 
 // Makes inter-window calls to the window serving a socket (WindowCallServer): one connection per call,

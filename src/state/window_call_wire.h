@@ -16,12 +16,16 @@ namespace lumaplan {
 //   server → client   {"answer": <an object, or null for a call that answers nothing>}\n
 //
 // then the server closes the connection. Each line is one compact JSON object in UTF-8 ending in a
-// line feed and at most kMaxLineBytes long (the line feed included); a longer request is refused
-// after reading at most that much. A request the server cannot read is answered
+// line feed; a request is at most kMaxLineBytes long (the line feed included) and a longer one is
+// refused after reading at most that much; an answer is at most kMaxAnswerBytes long. A request the server
+// cannot read is answered
 // {"ok": false, "message": …}, like every failure of a call.
 namespace WindowCallWire {
 
 inline constexpr qint64 kMaxLineBytes = 1024 * 1024;
+// Answers have a bound of their own: a command's answer carries its whole output (a memo list). A
+// client reads no more than this much of an answer.
+inline constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
 
 struct Request {
     QString method;

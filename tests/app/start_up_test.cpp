@@ -16,6 +16,7 @@
 #include "cloud/cloud_services.h"
 #include "cloud/memory_secret_store.h"
 #include "core/log.h"
+#include "state/planner_data_lock.h"
 #include "storage/app_folders.h"
 #include "storage/local_change_notifier.h"
 #include "storage/preferences.h"
@@ -157,6 +158,22 @@ TEST_F(StartUpTest, ASecondWindowWithBadArgumentsStartsEmptyAndOpensNoBox) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->windowArguments().isEmpty());
     EXPECT_FALSE(fs::exists(support() / "boxes"));
+}
+
+// lumaplan-cli cloud watch holds the data until it is stopped: the planner says so and does not start,
+// without waiting for it and without a crash report.
+TEST_F(StartUpTest, ThePlannerDoesNotStartBesideACloudWatchAndSaysWhy) {
+    StartUp::initAppFolders();
+    PlannerDataLock watch("lumaplan-cli cloud watch", true);
+    ASSERT_TRUE(watch.acquire(std::chrono::milliseconds(0)));
+    StartUp startUp({});
+    EXPECT_FALSE(start(startUp));
+    EXPECT_EQ(startUp.window(), nullptr);
+    ASSERT_FALSE(log.empty());
+    const std::string holder = "in use by lumaplan-cli cloud watch (process " +
+                               std::to_string(QCoreApplication::applicationPid()) + ")";
+    EXPECT_NE(log.back().find(holder), std::string::npos) << log.back();
+    EXPECT_EQ(log.back().find("UNCAUGHT"), std::string::npos) << log.back();
 }
 
 TEST_F(StartUpTest, AFailingStepEndsTheSequenceWithAZoneReport) {

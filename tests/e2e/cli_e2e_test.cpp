@@ -13,16 +13,17 @@ public:
 
     test::CliResult run(const std::vector<std::string>& arguments) {
         const std::string home = m_home.path().string();
-        return test::runProgram(LUMAPLAN_CLI, arguments, m_home.path(),
-                                {{"HOME", home},
-                                 {"XDG_CONFIG_HOME", home + "/.config"},
-                                 {"XDG_DATA_HOME", home + "/.local/share"},
-                                 {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                 {"FIREBASE_AUTH_EMULATOR_HOST", m_emulators.authEmulatorHost.toStdString()},
-                                 {"FIRESTORE_EMULATOR_HOST", m_emulators.firestoreEmulatorHost.toStdString()},
-                                 {"LUMAPLAN_FUNCTIONS_EMULATOR_HOST", m_emulators.functionsEmulatorHost.toStdString()},
-                                 {"LUMAPLAN_PROJECT_ID", m_emulators.projectId.toStdString()}},
-                                m_scratch.path());
+        return test::runProgram(
+            LUMAPLAN_CLI, arguments, m_home.path(),
+            {{"HOME", home},
+             {"XDG_CONFIG_HOME", home + "/.config"},
+             {"XDG_DATA_HOME", home + "/.local/share"},
+             {"DBUS_SESSION_BUS_ADDRESS", ""},
+             {"FIREBASE_AUTH_EMULATOR_HOST", m_emulators.authEmulatorHost.toStdString()},
+             {"FIRESTORE_EMULATOR_HOST", m_emulators.firestoreEmulatorHost.toStdString()},
+             {"LUMAPLAN_FUNCTIONS_EMULATOR_HOST", m_emulators.functionsEmulatorHost.toStdString()},
+             {"LUMAPLAN_PROJECT_ID", m_emulators.projectId.toStdString()}},
+            m_scratch.path());
     }
     Json json(const std::vector<std::string>& arguments) {
         const auto result = run(arguments);
@@ -51,22 +52,30 @@ TEST_F(CliE2eTest, TwoComputersLinkSyncAndUnlinkHeadless) {
 
     const Json linked = a.json({"link", m_operator->issueLinkKey(uid), "--nickname", "desk"});
     EXPECT_EQ(linked["linked"]["uid"], uid);
-    a.json({"--account", uid, "memo", "add", "2026-05-01", "from A"});
+    EXPECT_EQ(linked["synced"], true);
+    // Without --account the data commands work on the linked account, as the planner does.
+    a.json({"memo", "add", "2026-05-01", "from A"});
+    a.json({"todo", "weekly", "add", "Swim", "--days", "2"});
     EXPECT_EQ(a.json({"sync"})["synced"], true);
+    EXPECT_TRUE(a.json({"--account", "guest", "todo", "weekly", "list"}).empty());
 
     EXPECT_EQ(b.json({"link", m_operator->issueLinkKey(uid)})["linked"]["uid"], uid);
-    const Json memos = b.json({"--account", uid, "memo", "list"});
+    const Json memos = b.json({"memo", "list"});
     ASSERT_EQ(memos.size(), 1u);
     EXPECT_EQ(memos[0]["text"], "from A");
+    const Json todos = b.json({"--account", uid, "todo", "weekly", "list"});
+    ASSERT_EQ(todos.size(), 1u);
+    EXPECT_EQ(todos[0]["title"], "Swim");
 
     const std::string deviceB = b.json({"unlink"})["unlinked"]["uid"].get<std::string>();
     EXPECT_EQ(deviceB, uid);
     EXPECT_NE(b.run({"sync"}).status, 0) << "an unlinked computer no longer syncs";
 
     // A reset on A reaches the cloud; A's local copy is empty too.
-    EXPECT_EQ(a.json({"reset"})["cloud"], true);
+    // --account naming the signed-in account is the same scope, and the same reset.
+    EXPECT_EQ(a.json({"--account", uid, "reset"})["cloud"], true);
     EXPECT_EQ(m_operator->count("users/" + uid + "/memos"), 0);
-    EXPECT_TRUE(a.json({"--account", uid, "memo", "list"}).empty());
+    EXPECT_TRUE(a.json({"memo", "list"}).empty());
 }
 
 TEST_F(CliE2eTest, CloudWatchExitsWhenTheComputerIsRevoked) {
@@ -77,8 +86,8 @@ TEST_F(CliE2eTest, CloudWatchExitsWhenTheComputerIsRevoked) {
     ASSERT_EQ(devices["devices"].size(), 1u);
     // Revoked before the watch starts: its first device check signs it out and it exits.
     const auto device = devices["devices"][0];
-    const std::string id = device.contains("deviceId") ? device["deviceId"].get<std::string>()
-                                                       : device["id"].get<std::string>();
+    const std::string id =
+        device.contains("deviceId") ? device["deviceId"].get<std::string>() : device["id"].get<std::string>();
     m_operator->remove("users/" + uid + "/devices/" + id);
     const auto watch = a.run({"cloud", "watch", "--seconds", "60"});
     EXPECT_EQ(watch.status, 0) << watch.err;

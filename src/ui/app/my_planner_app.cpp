@@ -108,12 +108,15 @@ void MyPlannerApp::_registerMultiWindowHandler() {
     if (m_services.pcLink)
         MainWindowCallHandler::usePcLinkHandlers(targets, m_services.pcLink);
     m_services.windowCalls->setHandler(
-        [self, targets](QString method, QJsonValue args) -> QCoro::Task<std::optional<QJsonObject>> {
+        [self, targets, more = m_services.moreCalls](
+            QString method, QJsonValue args) -> QCoro::Task<std::optional<QJsonObject>> {
             if (method == QLatin1String(kRaiseMethod)) {
                 if (self)
                     raiseWindow(self->window());
                 co_return QJsonObject{{QStringLiteral("ok"), true}};
             }
+            if (const auto call = more.find(method); call != more.end())
+                co_return co_await call->second(std::move(method), std::move(args));
             co_return co_await MainWindowCallHandler::handle(targets, std::move(method), std::move(args));
         });
 }

@@ -6,12 +6,14 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "cloud/auth_user.h"
 #include "planner/planner_environment.h"
 #include "planner/ui_prefs.h"
+#include "state/window_call_server.h"
 #include "ui/app/app_look.h"
 #include "ui/app/pc_link_page.h"
 #include "ui/app/planner_home_page.h"
@@ -24,7 +26,6 @@ namespace lumaplan {
 class AuthProvider;
 class PcLinkHandlers;
 class UiPrefsProvider;
-class WindowCallServer;
 
 // The top of the main window's screens. It owns the theme mode, applies the interface preferences
 // (font, theme preset, text scale, language) to every screen and switches them live, shows the PC
@@ -58,6 +59,9 @@ public:
         // calls fail without it).
         WindowCallServer* windowCalls = nullptr;
         std::function<PcLinkHandlers&()> pcLink;
+        // Further calls on that socket by method name (lumaplan-cli's commands), answered by their
+        // handler.
+        std::map<QString, WindowCallServer::Handler> moreCalls;
     };
 
     // How long a change of theme (mode, preset, font or text scale) blends into the new look.

@@ -1,0 +1,134 @@
+// What lumaplan-cli says to input it cannot take: every refusal is one English line on standard error
+// with status 2 (the command line) or 1 (the command), and it changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+#include "support/temp_dir.h"
+
+namespace lumaplan {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliUsageTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(m_scratch.path() / "cwd"); }
+
+    test::CliResult run(const std::vector<std::string>& arguments) {
+        const std::map<std::string, std::string> env = {
+            {"HOME", (m_scratch.path() / "home").string()},
+            {"XDG_CONFIG_HOME", (m_scratch.path() / "config").string()},
+            {"XDG_DATA_HOME", (m_scratch.path() / "data").string()},
+            {"XDG_RUNTIME_DIR", ""},
+            {"LUMAPLAN_PROJECT_ID", ""},
+            {"LUMAPLAN_API_KEY", ""},
+        };
+        return test::runProgram(LUMAPLAN_CLI, arguments, m_scratch.path() / "cwd", env, m_scratch.path());
+    }
+
+    std::string exported() {
+        const fs::path file = m_scratch.path() / "export.json";
+        EXPECT_EQ(run({"export", file.string()}).status, 0);
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream(m_scratch.path() / name) << text;
+    }
+
+    static std::string idIn(const std::string& json) {
+        const std::size_t at = json.find("\"id\":\"");
+        return at == std::string::npos ? std::string() : json.substr(at + 6, json.find('"', at + 6) - at - 6);
+    }
+
+    testing::TempDir m_scratch;
+};
+
+TEST_F(CliUsageTest, BadInputIsRefusedInEnglishAndChangesNothing) {
+    const std::string todo = run({"todo", "weekly", "add", "Swim", "--days", "2"}).out;
+    const std::string todoId = idIn(todo);
+    ASSERT_FALSE(todoId.empty()) << todo;
+    const std::string quest = run({"quest", "add", "Read", "--target", "1"}).out;
+    const std::string questId = idIn(quest);
+    ASSERT_FALSE(questId.empty()) << quest;
+    const std::string before = exported();
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"recurring", "add", "Day", "--yearly", "2-30"}, 2, "no such day: 2-30"},
+        {{"recurring", "add", "Day", "--yearly", "2-31"}, 2, "no such day: 2-31"},
+        {{"recurring", "add", "Day", "--yearly", "4-31"}, 2, "no such day: 4-31"},
+        {{"recurring", "add", "Day", "--yearly", "2-32"}, 2, "no such day: 2-32"},
+        {{"recurring", "add", "", "--weekly", "1"}, 2, "the title is empty"},
+        {{"recurring", "add", "Gym", "--weekly", "1,3,1"}, 2, "weekdays given twice (1)"},
+        {{"memo", "add", "2025-03-05", ""}, 2, "the memo text is empty"},
+        {{"memo", "add", "0000-03-05", "Old"}, 2, "no year 0000"},
+        {{"todo", "weekly", "update", todoId}, 2, "nothing to change"},
+        {{"todo", "weekly", "add", "Run", "--days", "2,2"}, 2, "weekdays given twice (2)"},
+        {{"lunar", "3000-01-01"}, 2, "lunar dates are known for the years 1000-2999"},
+        {{"lunar", "0999-12-31"}, 2, "lunar dates are known for the years 1000-2999"},
+        {{"quest", "done", questId, "--date", "9999-12-31"}, 2, "--date is after today"},
+        {{"quest", "done", questId, "--date", "2001-01-01"}, 2, "older than the kept weeks"},
+        {{"--account"}, 2, "--account needs a user id"},
+        {{"--verbose", "--frobnicate", "memo", "list"}, 2, "unknown option --frobnicate"},
+        {{"import", "."}, 1, "not a file"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& argument : c.arguments)
+            label += argument + " ";
+        const test::CliResult result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << label << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << label << result.err;
+        // One line, in English, in the program's own words.
+        EXPECT_EQ(result.err.rfind("lumaplan-cli: ", 0), 0u) << label << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << result.err;
+        EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char ch) { return ch >= 0; }))
+            << label << result.err;
+        EXPECT_EQ(result.out, "") << label;
+    }
+    EXPECT_EQ(exported(), before);
+    // A leap day is a day.
+    EXPECT_EQ(run({"recurring", "add", "Leap", "--yearly", "2-29"}).status, 0);
+}
+
+TEST_F(CliUsageTest, OptionsBeforeTheCommandComeInAnyOrderAndTheHelpNamesEverySubCommand) {
+    EXPECT_EQ(run({"--verbose", "--account", "guest", "memo", "list"}).status, 0);
+    EXPECT_EQ(run({"--account", "guest", "--verbose", "memo", "list"}).status, 0);
+    const test::CliResult help = run({"help"});
+    EXPECT_NE(help.out.find("cloud status|signin-guest|signout|watch"), std::string::npos) << help.out;
+}
+
+TEST_F(CliUsageTest, AnImportWithUnknownKeysNamesThemAndFailsWhenItAppliedNothing) {
+    writeFile("misspelt.json", R"({"lumaplanExport": 1, "weeklyTodo": [{"id": "a", "title": "Swim"}],
+                                  "memo": []})");
+    const test::CliResult misspelt = run({"import", (m_scratch.path() / "misspelt.json").string()});
+    EXPECT_EQ(misspelt.status, 1) << misspelt.err;
+    EXPECT_NE(misspelt.err.find("ignored unknown keys: weeklyTodo, memo"), std::string::npos) << misspelt.err;
+    EXPECT_NE(misspelt.err.find("nothing was imported"), std::string::npos) << misspelt.err;
+
+    // With something applied beside them, the import succeeds and still names them.
+    writeFile("mixed.json", R"({"lumaplanExport": 1, "weeklyTodo": [],
+        "memoPad": {"text": "pad", "updatedAt": "2025-03-05T00:00:00.000Z"}})");
+    const test::CliResult mixed = run({"import", (m_scratch.path() / "mixed.json").string()});
+    EXPECT_NE(mixed.err.find("ignored unknown keys: weeklyTodo"), std::string::npos) << mixed.err;
+    EXPECT_EQ(mixed.status, 0) << mixed.err;
+}
+
+}  // namespace
+}  // namespace lumaplan
