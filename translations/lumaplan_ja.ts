@@ -153,6 +153,14 @@
 <context>
     <name>lumaplan::TodoPanel</name>
     <message>
+        <source>Expand</source>
+        <translation>展開</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>折りたたむ</translation>
+    </message>
+    <message>
         <source>To-do list</source>
         <translation>To-do リスト</translation>
     </message>
@@ -1003,6 +1011,43 @@ See the full privacy policy for details.</source>
     <message>
         <source>Unknown window type</source>
         <translation>不明なウィンドウの種類</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MonthGridAccessible</name>
+    <message>
+        <source>today</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>events: %1</source>
+        <translation>予定 %1件</translation>
+    </message>
+    <message>
+        <source>memos: %1</source>
+        <translation>メモ %1件</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MonthHeader</name>
+    <message>
+        <source>Previous month</source>
+        <translation>前の月</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>次の月</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MonthGrid</name>
+    <message>
+        <source>Edit memos</source>
+        <translation>メモを編集</translation>
     </message>
 </context>
 </TS>

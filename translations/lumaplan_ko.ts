@@ -153,6 +153,14 @@
 <context>
     <name>lumaplan::TodoPanel</name>
     <message>
+        <source>Expand</source>
+        <translation>펼치기</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>접기</translation>
+    </message>
+    <message>
         <source>To-do list</source>
         <translation>투두 리스트</translation>
     </message>
@@ -1003,6 +1011,43 @@ See the full privacy policy for details.</source>
     <message>
         <source>Unknown window type</source>
         <translation>알 수 없는 창 종류</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MonthGridAccessible</name>
+    <message>
+        <source>today</source>
+        <translation>오늘</translation>
+    </message>
+    <message>
+        <source>events: %1</source>
+        <translation>일정 %1개</translation>
+    </message>
+    <message>
+        <source>memos: %1</source>
+        <translation>메모 %1개</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MonthHeader</name>
+    <message>
+        <source>Previous month</source>
+        <translation>이전 달</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>오늘</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>다음 달</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::MonthGrid</name>
+    <message>
+        <source>Edit memos</source>
+        <translation>메모 편집</translation>
     </message>
 </context>
 </TS>

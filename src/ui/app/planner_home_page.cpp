@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 #include "core/log.h"
 #include "state/auth_provider.h"
@@ -54,7 +55,8 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
       m_hooks(std::move(hooks)),
       m_dayTodos(new DayTodosProvider(environment, this)) {
     setObjectName(QStringLiteral("plannerHomePage"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The page holds the keyboard for its shortcuts when nothing else does; Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
 
     const QDate now = today();
     m_focusedDay = now;
@@ -272,8 +274,37 @@ void PlannerHomePage::openSharePage() {
         m_hooks.openSharePage();
 }
 
+void PlannerHomePage::orderTabsAsShown() {
+    const std::pair<QWidget*, int> regions[] = {
+        {m_body->calendarFrame(), 1}, {m_todoPanel, 2}, {m_memoFrame, 3}, {m_rail, 4}};
+    const auto regionOf = [&regions](const QWidget* widget) {
+        for (const auto& [area, index] : regions)
+            if (area && area->isAncestorOf(widget))
+                return index;
+        return 0;  // the bar at the top
+    };
+    struct Stop {
+        QWidget* widget;
+        int region;
+        QPoint at;
+    };
+    std::vector<Stop> stops;
+    for (QWidget* widget : findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !widget->isWindow())
+            stops.push_back({widget, regionOf(widget), widget->mapTo(this, QPoint(0, 0))});
+    // Region by region (the top bar, the calendar, the to-do panel, the memo pad, the side rail), and
+    // in each as the eye reads it: row by row, then left to right; creation order where they tie.
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return std::tuple(a.region, a.at.y() / 8, a.at.x()) < std::tuple(b.region, b.at.y() / 8, b.at.x());
+    });
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
+}
+
 void PlannerHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Once laid out, Tab follows the screen.
+    QTimer::singleShot(0, this, [this] { orderTabsAsShown(); });
     setFocus(Qt::OtherFocusReason);
     if (m_started)
         return;

@@ -87,6 +87,9 @@ public:
     void showPreviousMonth();
     void showNextMonth();
     void goToToday();
+    // Tab and Shift+Tab go through the page's controls in the order they appear on screen; done at
+    // each show and by whoever adds panels to the page.
+    void orderTabsAsShown();
     // The calendar's share handler.
     void openSharePage();
 

@@ -130,6 +130,7 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // the grid takes the keyboard itself
     m_grid = new MonthGrid(m_scroll);
     m_scroll->setWidget(m_grid);
     layout->addWidget(m_scroll, 1);

@@ -1,5 +1,6 @@
 #include "ui/calendar/month_grid.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -14,6 +15,7 @@
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
+#include "ui/calendar/month_grid_accessible.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
@@ -103,6 +105,8 @@ double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, c
 }  // namespace
 
 MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
+    static const bool accessibleDays = (QAccessible::installFactory(&MonthGridAccessible::factory), true);
+    Q_UNUSED(accessibleDays);
     setObjectName(QStringLiteral("monthGrid"));
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -111,6 +115,7 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
     m_edit->setObjectName(QStringLiteral("calendarEditButton"));
     m_edit->setIcon(PaintedIcon::icon(IconKind::Edit, activeTheme().scheme.primary, 16));
     m_edit->setFixedSize(22, 22);
+    m_edit->setToolTip(tr("Edit memos"));
     m_edit->setCursor(Qt::PointingHandCursor);
     m_edit->hide();
     connect(m_edit, &QToolButton::clicked, this, [this] { emit editClicked(m_selected); });
@@ -134,12 +139,24 @@ QSize MonthGrid::minimumSizeHint() const {
 }
 
 void MonthGrid::setDays(std::array<Day, 42> days, const QDate& selected, const QDate& today) {
+    const bool moved = selected != m_selected;
     m_days = std::move(days);
     m_selected = selected;
     m_today = today;
     m_cache = QPixmap();
     placeEditButton();
     update();
+    if (moved)
+        announceFocusedDay();
+}
+
+void MonthGrid::announceFocusedDay() {
+    const int index = indexOf(m_selected);
+    if (!hasFocus() || index < 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MonthGrid::setMemoWrap(bool wrap) {
@@ -239,10 +256,12 @@ QString MonthGrid::themeKey() const {
 
 void MonthGrid::changeEvent(QEvent* event) {
     switch (event->type()) {
+        case QEvent::LanguageChange:
+            m_edit->setToolTip(tr("Edit memos"));
+            [[fallthrough]];
         case QEvent::FontChange:
         case QEvent::PaletteChange:
         case QEvent::StyleChange:
-        case QEvent::LanguageChange:
         case QEvent::LocaleChange:
             m_cache = QPixmap();
             update();
@@ -492,6 +511,7 @@ void MonthGrid::focusInEvent(QFocusEvent* event) {
     m_cache = QPixmap();
     update();
     QWidget::focusInEvent(event);
+    announceFocusedDay();
 }
 
 void MonthGrid::focusOutEvent(QFocusEvent* event) {

@@ -21,6 +21,7 @@ namespace lumaplan {
 // cells (weeks start on Sunday). It draws what CalendarWidget hands it and reports pointer actions;
 // days of the neighbouring months are drawn at 40 % and ignore every pointer action. The only
 // gesture is a horizontal swipe (a mouse drag or a touchpad scroll), reported as swiped(±1).
+// Assistive technology sees the days as the cells of a table (MonthGridAccessible).
 class MonthGrid : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,10 @@ public:
     void playSelectionEffect();
 
     const std::array<Day, 42>& days() const { return m_days; }
+    const QDate& selectedDay() const { return m_selected; }
+    const QDate& today() const { return m_today; }
+    // The selected day's cell, or -1 when it is not on the grid.
+    int selectedIndex() const { return indexOf(m_selected); }
     int rowHeight() const;
     QRect cellRect(int index) const;
     // The index of the cell under a point, or -1.
@@ -97,6 +102,8 @@ private:
     QString themeKey() const;
     void placeEditButton();
     int indexOf(const QDate& date) const;
+    // Tells assistive technology which day has the keyboard (while the grid has it).
+    void announceFocusedDay();
 
     std::array<Day, 42> m_days;
     QDate m_selected;

@@ -76,6 +76,8 @@ MemoPad::MemoPad(PlannerEnvironment environment, QWidget* parent)
     m_editor->setObjectName(QStringLiteral("memoPadEditor"));
     m_editor->setAcceptRichText(false);  // pasted text comes in plain; formats come from the toolbar
     m_editor->setFrameShape(QFrame::NoFrame);
+    // Tab leaves the pad like every other field, so the keyboard is never caught in it.
+    m_editor->setTabChangesFocus(true);
     layout->addWidget(m_editor, 1);
 
     // After a toolbar button (and the colour dialog) the keyboard is back in the editor.

@@ -1,5 +1,7 @@
 #include "ui/theme/theme_style.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -107,6 +109,39 @@ int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
             break;
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+namespace {
+
+// The name last given from the tooltip: a name set by hand is never replaced.
+constexpr const char* kNameFromToolTip = "lumaNameFromToolTip";
+
+void nameFromToolTip(QAbstractButton* button) {
+    if (!button->text().trimmed().isEmpty() || button->toolTip().isEmpty())
+        return;
+    const QString given = button->property(kNameFromToolTip).toString();
+    if (!button->accessibleName().isEmpty() && button->accessibleName() != given)
+        return;
+    button->setAccessibleName(button->toolTip());
+    button->setProperty(kNameFromToolTip, button->toolTip());
+}
+
+}  // namespace
+
+void ThemeStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->removeEventFilter(this);
+        button->installEventFilter(this);
+        nameFromToolTip(button);
+    }
+}
+
+bool ThemeStyle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange)
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            nameFromToolTip(button);
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 }  // namespace lumaplan

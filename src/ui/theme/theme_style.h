@@ -9,6 +9,7 @@ namespace lumaplan {
 // The application style: Fusion underneath, with the text fields drawn as the theme asks (unfilled,
 // a rounded outline-variant border, a 1.4 px primary border while focused, dense inner spacing) and
 // the few style hints that make dialogs look current. Everything else is left to the style sheet.
+// Icon-only buttons get their tooltip as their accessible name.
 class ThemeStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -28,6 +29,13 @@ public:
                     const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    // A button that shows only an icon is named by its tooltip for assistive technology, and stays so
+    // when the tooltip changes (another language).
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Theme m_theme;

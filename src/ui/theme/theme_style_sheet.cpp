@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
+#include "ui/theme/contrast.h"
 #include "ui/theme/hct_color.h"
 #include "ui/theme/theme_builder.h"
 
@@ -179,19 +181,23 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
                        "border: 1px solid %2; padding: %3; }"
                        "QPushButton[lumaRole=\"outlined\"]:hover { background: %4; }"
                        "QPushButton[lumaRole=\"outlined\"]:pressed { background: %5; }"
-                       "QPushButton[lumaRole=\"outlined\"]:focus { border: 1px solid %1; }")
+                       "QPushButton[lumaRole=\"outlined\"]:focus { border: 2px solid %1; padding: %6; }")
             .arg(css(accentText), css(s.outlineVariant),
                  QStringLiteral("%1px %2px").arg(m.buttonPaddingY - 1).arg(m.buttonPaddingX - 1),
-                 css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.12))));
+                 css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.12)),
+                 QStringLiteral("%1px %2px").arg(m.buttonPaddingY - 2).arg(m.buttonPaddingX - 2)));
     add(QStringLiteral("QPushButton[lumaRole=\"text\"] { background: transparent; color: %1; border: none; "
                        "padding: %2px %3px; }"
                        "QPushButton[lumaRole=\"text\"]:hover { background: %4; }"
                        "QPushButton[lumaRole=\"text\"]:pressed { background: %5; }"
-                       "QPushButton[lumaRole=\"text\"]:focus { background: %4; border: none; }")
+                       "QPushButton[lumaRole=\"text\"]:focus { background: %4; border: 2px solid %1; "
+                       "padding: %6px %7px; }")
             .arg(css(accentText))
             .arg(m.textButtonPaddingY)
             .arg(m.textButtonPaddingX)
-            .arg(css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.12))));
+            .arg(css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.12)))
+            .arg(m.textButtonPaddingY - 2)
+            .arg(m.textButtonPaddingX - 2));
     add(QStringLiteral("QPushButton[lumaRole=\"outlined\"]:disabled, QPushButton[lumaRole=\"text\"]:disabled "
                        "{ background: transparent; color: %1; }")
             .arg(css(withAlpha(s.onSurface, 0.38))));
@@ -206,11 +212,14 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
     add(QStringLiteral("QToolButton { background: transparent; color: %1; border: none; border-radius: %2px; "
                        "padding: %3px; font-size: %6; }"
                        "QToolButton:hover { background: %4; }"
-                       "QToolButton:pressed, QToolButton:checked { background: %5; }")
+                       "QToolButton:pressed, QToolButton:checked { background: %5; }"
+                       "QToolButton:focus { border: 2px solid %7; padding: %8px; }")
             .arg(css(s.onSurfaceVariant))
             .arg(m.iconButtonRadius)
             .arg(m.iconButtonPadding)
-            .arg(css(withAlpha(s.onSurface, 0.08)), css(withAlpha(s.onSurface, 0.12)), px(18)));
+            .arg(css(withAlpha(s.onSurface, 0.08)), css(withAlpha(s.onSurface, 0.12)), px(18),
+                 css(accentText))
+            .arg(std::max(0, m.iconButtonPadding - 2)));
 
     // Multi-line fields and combo boxes share the text field's outline (style sheets draw whole pixels,
     // so their focused border is 2 px with the padding taken in by one).
@@ -237,8 +246,9 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
 
     // Radio buttons and check boxes: Material-sized indicators in the primary colour.
     add(QStringLiteral("QRadioButton, QCheckBox { color: %1; spacing: 12px; padding: 6px 2px; background: "
-                       "transparent; }")
-            .arg(css(s.onSurface)));
+                       "transparent; border: 2px solid transparent; border-radius: 8px; }"
+                       "QRadioButton:focus, QCheckBox:focus { border-color: %2; }")
+            .arg(css(s.onSurface), css(accentText)));
     add(QStringLiteral(
             "QRadioButton::indicator { width: 16px; height: 16px; border-radius: 10px; "
             "border: 2px solid %1; background: transparent; }"
@@ -259,11 +269,13 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
     add(QStringLiteral(
             "QListView, QTreeView, QTableView { background: transparent; border: none; outline: none; "
             "color: %1; }"
+            "QListView:focus, QTreeView:focus, QTableView:focus { border: 2px solid %5; border-radius: 10px; "
+            "}"
             "QListView::item, QTreeView::item { padding: 6px; border-radius: 10px; }"
             "QListView::item:hover, QTreeView::item:hover { background: %2; }"
             "QListView::item:selected, QTreeView::item:selected { background: %3; color: %4; }")
             .arg(css(s.onSurface), css(withAlpha(s.onSurface, 0.06)), css(s.secondaryContainer),
-                 css(s.onSecondaryContainer)));
+                 css(s.onSecondaryContainer), css(accentText)));
     add(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     add(QStringLiteral(
             "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"

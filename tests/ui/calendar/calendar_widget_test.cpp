@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -397,6 +398,76 @@ TEST_F(CalendarWidgetTest, TodayKeepsARingWhileAnotherDayIsSelected) {
     };
     EXPECT_GT(ringPixels(QDate(2025, 3, 5)), 20);
     EXPECT_LT(ringPixels(QDate(2025, 3, 6)), 5);
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// Assistive technology reads the month grid as a table of its 42 days: each cell is named by its date
+// and what it holds, carries the memos' texts, knows whether it is the selected (and, with the
+// keyboard in the grid, focused) day, lies where the day is drawn, and picks its day when pressed.
+// Days of the neighbouring months are unavailable, as they are to the pointer.
+TEST_F(CalendarWidgetTest, TheGridOffersItsDaysToAssistiveTechnology) {
+    calendar->_addMemoForDay(QDate(2025, 3, 12), QStringLiteral("dentist at four"), "#64B5F6");
+    calendar->setSelectedDay(QDate(2025, 3, 12));
+    MonthGrid* grid = calendar->grid();
+    QApplication::setActiveWindow(calendar.get());
+    grid->setFocus();
+    QApplication::processEvents();
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    ASSERT_GE(table->childCount(), 42);
+    EXPECT_FALSE(table->text(QAccessible::Name).isEmpty());
+
+    const struct {
+        QDate day;
+        bool inMonth;
+        bool selected;
+        bool today;
+    } cases[] = {
+        {QDate(2025, 3, 12), true, true, false},
+        {QDate(2025, 3, 5), true, false, true},
+        {QDate(2025, 3, 13), true, false, false},
+        {QDate(2025, 2, 23), false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        const int index = indexOf(grid, c.day);
+        ASSERT_GE(index, 0);
+        QAccessibleInterface* cell = table->child(index);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->parent(), table);
+        EXPECT_EQ(table->indexOfChild(cell), index);
+        EXPECT_TRUE(
+            cell->text(QAccessible::Name).startsWith(grid->locale().toString(c.day, QLocale::LongFormat)));
+        EXPECT_EQ(cell->text(QAccessible::Name).contains(QStringLiteral("today")), c.today);
+        EXPECT_EQ(cell->state().disabled, !c.inMonth);
+        EXPECT_EQ(cell->state().selected, c.selected);
+        EXPECT_EQ(cell->state().focused, c.selected);
+        const QRect drawn(grid->mapToGlobal(grid->cellRect(index).topLeft()), grid->cellRect(index).size());
+        EXPECT_EQ(cell->rect(), drawn);
+        EXPECT_EQ(table->childAt(drawn.center().x(), drawn.bottom() - 2), cell);
+        EXPECT_EQ(cell->actionInterface() != nullptr && !cell->actionInterface()->actionNames().isEmpty(),
+                  c.inMonth);
+    }
+    QAccessibleInterface* busy = table->child(indexOf(grid, QDate(2025, 3, 12)));
+    EXPECT_TRUE(busy->text(QAccessible::Description).contains(QStringLiteral("dentist at four")));
+    EXPECT_EQ(table->focusChild(), busy);
+
+    // Pressing a cell picks its day, as a click does.
+    table->child(indexOf(grid, QDate(2025, 3, 13)))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(calendar->selectedDay(), QDate(2025, 3, 13));
+    EXPECT_TRUE(table->child(indexOf(grid, QDate(2025, 3, 13)))->state().selected);
+    EXPECT_FALSE(busy->state().selected);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // calendar move together, and a day picked on the calendar reaches the to-do panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSet>
+#include <QTest>
 #include <QToolButton>
 
 #include "planner/planner_fixture.h"
@@ -20,6 +23,8 @@
 #include "ui/calendar/month_grid.h"
 #include "ui/memo/memo_pad.h"
 #include "ui/quest/weekly_quest_panel.h"
+#include "ui/theme/theme_applier.h"
+#include "ui/theme/theme_builder.h"
 #include "ui/todo/todo_list.h"
 
 namespace lumaplan {
@@ -160,6 +165,93 @@ TEST_F(HomeCalendarTest, ADayPickedOnTheCalendarReachesTheToDoPanel) {
     EXPECT_EQ(panels->questPanel()->selectedDate(), QDate(2025, 3, 5));
     EXPECT_TRUE(panels->questPanel()->isToday());
     EXPECT_TRUE(page->todos().empty());
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// Every button that shows only an icon says what it does: a tooltip for the pointer and an accessible
+// name for screen readers. The month grid offers its days to assistive technology.
+TEST_F(HomeCalendarTest, IconOnlyButtonsHaveANameAndATooltip) {
+    ThemeApplier::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()), buildLightTheme());
+    QApplication::processEvents();
+    QStringList nameless;
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (!button->text().trimmed().isEmpty() || button->icon().isNull())
+            continue;
+        const QString what = button->objectName().isEmpty() ? button->toolTip() : button->objectName();
+        if (button->accessibleName().isEmpty() || button->toolTip().isEmpty())
+            nameless << QStringLiteral("%1 (%2)").arg(what, button->metaObject()->className());
+    }
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// Tab walks every control of the home page once, in the order the screen reads: the bar at the top,
+// then the calendar, then the to-do panel with its quests, then the memo pad; whatever has the
+// keyboard looks different from how it looks without it.
+TEST_F(HomeCalendarTest, TabReachesEveryControlInScreenOrderWithAVisibleFocus) {
+    ThemeApplier::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()), buildLightTheme());
+    QApplication::setActiveWindow(page.get());
+    QApplication::processEvents();
+    QSet<QWidget*> reachable;
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+            !widget->focusProxy())
+            reachable.insert(widget);
+    ASSERT_FALSE(reachable.isEmpty());
+
+    const auto region = [this](QWidget* widget) {
+        const std::pair<QWidget*, int> regions[] = {
+            {&calendar(), 1}, {page->todoPanel(), 2}, {page->memoPanelFrame(), 3}};
+        for (const auto& [area, index] : regions)
+            if (area->isAncestorOf(widget))
+                return index;
+        return 0;  // the bar at the top
+    };
+    QWidget* first = nullptr;
+    for (QWidget* widget : reachable)
+        if (!first || region(widget) < region(first) ||
+            (region(widget) == region(first) &&
+             std::pair(widget->mapTo(page.get(), QPoint()).y(), widget->mapTo(page.get(), QPoint()).x()) <
+                 std::pair(first->mapTo(page.get(), QPoint()).y(), first->mapTo(page.get(), QPoint()).x())))
+            first = widget;
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+
+    std::vector<QWidget*> visited;
+    QStringList unmarked;
+    for (int step = 0; step < 200; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!visited.empty() && focused == first)
+            break;
+        visited.push_back(focused);
+        const QImage withFocus = focused->grab().toImage();
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (focused->grab().toImage() == withFocus)
+            unmarked << focused->objectName() + "(" + focused->metaObject()->className() + ")";
+    }
+    QStringList order;
+    for (QWidget* widget : visited)
+        order << QStringLiteral("%1:%2(%3)")
+                     .arg(region(widget))
+                     .arg(widget->objectName(), widget->metaObject()->className());
+    SCOPED_TRACE(order.join(' ').toStdString());
+    EXPECT_EQ(QSet<QWidget*>(visited.begin(), visited.end()), reachable);
+    EXPECT_EQ(QSet<QWidget*>(visited.begin(), visited.end()).size(), qsizetype(visited.size()));
+    for (std::size_t i = 1; i < visited.size(); ++i)
+        EXPECT_LE(region(visited[i - 1]), region(visited[i])) << i;
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join(", ").toStdString();
 }
 
 }  // namespace

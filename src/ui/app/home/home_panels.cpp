@@ -56,6 +56,8 @@ HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, Au
     auto* memoPad = new MemoPad(environment);
     page.setMemoPanel(memoPad);
     m_memoPad = memoPad;
+    if (page.isVisible())
+        page.orderTabsAsShown();
 }
 
 HomePanels::~HomePanels() = default;

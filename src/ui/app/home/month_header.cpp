@@ -61,6 +61,19 @@ MonthHeader::MonthHeader(QWidget* parent) : QWidget(parent) {
     connect(m_previous, &QToolButton::clicked, this, &MonthHeader::previousMonthRequested);
     connect(m_next, &QToolButton::clicked, this, &MonthHeader::nextMonthRequested);
     connect(m_today, &QToolButton::clicked, this, &MonthHeader::todayRequested);
+    retranslate();
+}
+
+void MonthHeader::retranslate() {
+    m_previous->setToolTip(tr("Previous month"));
+    m_today->setToolTip(tr("Today"));
+    m_next->setToolTip(tr("Next month"));
+}
+
+void MonthHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QString MonthHeader::titleFor(const QDate& day) {
@@ -161,7 +174,8 @@ std::optional<QDate> pickMonth(QWidget* parent, const QDate& initial) {
 
     if (current)
         QMetaObject::invokeMethod(
-            scroll, [scroll, current] { scroll->ensureWidgetVisible(current, 0, 120); }, Qt::QueuedConnection);
+            scroll, [scroll, current] { scroll->ensureWidgetVisible(current, 0, 120); },
+            Qt::QueuedConnection);
     dialog.exec();
     return result;
 }

@@ -35,8 +35,11 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
+
     QToolButton* m_previous;
     QToolButton* m_today;
     QLabel* m_title;

@@ -193,6 +193,7 @@ void TodoPanel::updateHeader() {
     const ColorScheme& s = activeTheme().scheme;
     m_collapse->setIcon(
         PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp, s.onSurfaceVariant));
+    m_collapse->setToolTip(m_collapsed ? tr("Expand") : tr("Collapse"));
     m_sortIcon->setVisible(!m_wide);
     m_sortText->setVisible(m_wide);
     m_date->setVisible(m_wide && m_day.isValid());
