@@ -15,6 +15,7 @@
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
+#include "ui/calendar/calendar_text_colors.h"
 #include "ui/calendar/month_grid_accessible.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme_fonts.h"
@@ -276,7 +277,7 @@ void MonthGrid::paintGrid(QPainter& painter, const QRect& area) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Theme& theme = activeTheme();
-    const ColorScheme& scheme = theme.scheme;
+    m_colours = CalendarTextColors::forTheme(theme);
 
     // Day-of-week row: narrow names, Sunday red, Saturday blue.
     const QLocale locale;
@@ -288,9 +289,7 @@ void MonthGrid::paintGrid(QPainter& painter, const QRect& area) {
                          kWeekdayRowHeight);
         if (!area.intersects(rect))
             continue;
-        painter.setPen(column == 0   ? MaterialColors::redAccent
-                       : column == 6 ? MaterialColors::blueAccent
-                                     : scheme.onSurface);
+        painter.setPen(column == 0 ? m_colours.sunday : column == 6 ? m_colours.saturday : m_colours.weekday);
         painter.drawText(rect, Qt::AlignCenter, locale.dayName(weekday, QLocale::NarrowFormat));
     }
     for (int i = 0; i < 42; ++i) {
@@ -323,15 +322,13 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         background =
             dark ? withOpacity(MaterialColors::blueGrey, 0.10) : withOpacity(QColor(0xE4, 0xE9, 0xF4), 0.30);
     else if (selected)
-        background = theme.extraColors.selectedDayFill.isValid() ? theme.extraColors.selectedDayFill
-                                                                 : withOpacity(scheme.primaryContainer, 0.70);
+        background = CalendarTextColors::selectedFill(theme);
     else if (today)
-        background = theme.extraColors.todayFill.isValid() ? theme.extraColors.todayFill
-                                                           : withOpacity(scheme.primary, 0.12);
+        background = CalendarTextColors::todayFill(theme);
     else if (holiday || sunday)
-        background = withOpacity(MaterialColors::redAccent, 0.08);
+        background = CalendarTextColors::sundayFill();
     else if (saturday)
-        background = withOpacity(MaterialColors::blueAccent, 0.08);
+        background = CalendarTextColors::saturdayFill();
 
     // The selected day scales and fades in each time the grid is built.
     const bool appearing = selected && day.inMonth && m_appear.state() == QAbstractAnimation::Running;
@@ -367,11 +364,11 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     if (!day.inMonth)
         dayColour = dark ? MaterialColors::grey600 : MaterialColors::grey400;
     else if (holiday || sunday)
-        dayColour = MaterialColors::redAccent;
+        dayColour = m_colours.sunday;
     else if (saturday)
-        dayColour = MaterialColors::blueAccent;
+        dayColour = m_colours.saturday;
     else
-        dayColour = scheme.onSurface;
+        dayColour = m_colours.weekday;
     const QFont numberFont = sizedFont(font(), 14, QFont::Bold);
     painter.setFont(numberFont);
     painter.setPen(dayColour);
@@ -391,7 +388,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     if (day.lunar) {
         const QFont lunarFont = sizedFont(font(), 10);
         painter.setFont(lunarFont);
-        painter.setPen(MaterialColors::grey);
+        painter.setPen(m_colours.lunar);
         // Past today's ring.
         const double x =
             inner.left() + 2 + numberMetrics.horizontalAdvance(number) + (today && day.inMonth ? 8 : 4);
@@ -411,7 +408,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     if (content.holiday) {
         const QFont holidayFont = sizedFont(font(), 12, QFont::Bold);
         painter.setFont(holidayFont);
-        painter.setPen(content.customHoliday ? MaterialColors::deepOrange : MaterialColors::red);
+        painter.setPen(content.customHoliday ? m_colours.customHoliday : m_colours.holiday);
         const QFontMetricsF metrics(holidayFont);
         painter.drawText(QPointF(textArea.left(), y + metrics.ascent()),
                          metrics.elidedText(*content.holiday, Qt::ElideRight, textArea.width()));
@@ -427,7 +424,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
                 break;
             ++eventsDrawn;
             m_contentBottom[index] = std::max(m_contentBottom[index], y + metrics.height());
-            painter.setPen(CalendarDayContent::_recurringTextColorFor(event));
+            painter.setPen(m_colours.event(event));
             painter.drawText(
                 QPointF(textArea.left(), y + metrics.ascent()),
                 metrics.elidedText(QString::fromStdString(event.title), Qt::ElideRight, textArea.width()));
@@ -444,7 +441,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
             break;
         const QRectF area(textArea.left() + 12, y, textArea.width() - 12, inner.bottom() - y);
         const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont,
-                                        scheme.onSurface, std::min(m_wrap ? 4 : 2, room), m_wrap);
+                                        m_colours.memo, std::min(m_wrap ? 4 : 2, room), m_wrap);
         if (used <= 0)
             break;
         painter.setPen(Qt::NoPen);
@@ -463,7 +460,7 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
     if (hidden > 0) {
         const QFont moreFont = sizedFont(font(), 11, QFont::Bold);
         painter.setFont(moreFont);
-        painter.setPen(day.inMonth ? scheme.onSurfaceVariant : MaterialColors::grey);
+        painter.setPen(day.inMonth ? m_colours.more : MaterialColors::grey);
         const QString more = QStringLiteral("+%1").arg(hidden);
         const double right = inner.right() - (selected && day.inMonth ? 26 : 0);
         const double width = QFontMetricsF(moreFont).horizontalAdvance(more);

@@ -12,6 +12,7 @@
 
 #include "core/records/calendar_memo.h"
 #include "core/records/recurring_event.h"
+#include "ui/calendar/calendar_text_colors.h"
 
 class QToolButton;
 
@@ -115,6 +116,8 @@ private:
     // the language or the theme change (not used while the selected day's effect plays).
     QPixmap m_cache;
     QString m_cacheKey;
+    // The text colours of the theme the grid was last painted in.
+    CalendarTextColors m_colours;
     std::array<int, 42> m_hidden{};
     std::array<double, 42> m_contentBottom{};
     std::optional<QPoint> m_pressAt;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/theme/contrast.h"
 #include "ui/theme/font_catalog.h"
 #include "ui/theme/theme_presets.h"
 
@@ -20,6 +21,15 @@ double relativeLuminance(const QColor& colour) {
 // A container colour, when the scheme has one, else the plain role.
 QColor orFallback(const QColor& colour, const QColor& fallback) {
     return colour.isValid() ? colour : fallback;
+}
+
+// The contrast colour of a fill, unless that misses body-text contrast and the other of black and
+// white reads better (the estimate misjudges some mid tones, such as mintChoco's light accent).
+QColor legibleContrastColor(const QColor& fill) {
+    const QColor estimate = ThemeBuilder::contrastColor(fill);
+    const QColor other = estimate == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    const double estimated = Contrast::ratio(estimate, fill);
+    return estimated >= Contrast::kBodyText || estimated >= Contrast::ratio(other, fill) ? estimate : other;
 }
 
 }  // namespace
@@ -53,7 +63,7 @@ ColorScheme ThemeBuilder::_schemeFromPreset(const ThemePreset& preset, bool dark
 
 ColorScheme ThemeBuilder::_schemeFromSurfaceSpec(const ThemeSurfaceSpec& surfaceColors, bool dark) {
     ColorScheme scheme = ColorScheme::fromSeed(surfaceColors.accent, dark);
-    const QColor onAccent = contrastColor(surfaceColors.accent);
+    const QColor onAccent = legibleContrastColor(surfaceColors.accent);
     scheme.primary = surfaceColors.accent;
     scheme.secondary = surfaceColors.accent;
     scheme.onPrimary = onAccent;
@@ -67,7 +77,9 @@ ColorScheme ThemeBuilder::_schemeFromSurfaceSpec(const ThemeSurfaceSpec& surface
         *level = surfaceColors.surface;
     }
     scheme.onSurface = contrastColor(surfaceColors.surface);
-    scheme.onSurfaceVariant = lerpColor(scheme.onSurface, kNeutralGrey, 0.30);
+    // Greyed, but never below body-text contrast on the surface.
+    scheme.onSurfaceVariant =
+        Contrast::legibleOn(lerpColor(scheme.onSurface, kNeutralGrey, 0.30), surfaceColors.surface);
     scheme.surfaceTint = surfaceColors.accent;
     return scheme;
 }

@@ -36,16 +36,6 @@ QColor overlay(const QColor& base, const QColor& layer, double opacity) {
     return lerpColor(base, layer, opacity);
 }
 
-// The colour itself when it reads on the background (3:1, enough for large and bold text and for
-// outlines); otherwise moved toward the text colour until it does. Pale accents of fixed-surface
-// presets stay the fill of filled components but draw text and rings in this stronger shade.
-QColor readableOn(const QColor& colour, const QColor& background, const QColor& text) {
-    QColor result = colour;
-    for (int step = 1; step <= 10 && HctColor::contrastRatio(result.rgb(), background.rgb()) < 3.0; ++step)
-        result = lerpColor(colour, text, step / 10.0);
-    return result;
-}
-
 // A tick in the given colour as a picture file the style sheet can name; made once per colour.
 QString checkMarkImage(const QColor& colour) {
     static QTemporaryDir folder;
@@ -69,6 +59,14 @@ QString checkMarkImage(const QColor& colour) {
 }
 
 }  // namespace
+
+QColor ThemeStyleSheet::accentText(const Theme& theme) {
+    QColor colour = theme.scheme.primary;
+    for (int pass = 0; pass < 3; ++pass)
+        for (const QColor& background : {theme.cardColor, theme.pageBackground})
+            colour = Contrast::legibleOn(colour, background);
+    return colour;
+}
 
 QPalette ThemeStyleSheet::palette(const Theme& theme) {
     const ColorScheme& s = theme.scheme;
@@ -105,8 +103,7 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
     const ThemeMetrics& m = theme.metrics;
     auto px = [textScale](double size) { return QString::number(std::lround(size * textScale)) + "px"; };
 
-    // Primary as text, outline or ring on the card.
-    const QColor accentText = readableOn(s.primary, theme.cardColor, s.onSurface);
+    const QColor accentText = ThemeStyleSheet::accentText(theme);
 
     QString sheet;
     auto add = [&sheet](const QString& rule) { sheet += rule + '\n'; };

@@ -22,6 +22,11 @@ public:
     static QPalette palette(const Theme& theme);
     // textScale multiplies every font size the sheet sets.
     static QString styleSheet(const Theme& theme, double textScale = 1.0);
+    // The primary colour as text, outline or ring on the card and the page (text buttons, overlines,
+    // indicators, focus rings): itself when it reads there at 4.5:1, otherwise the same hue made darker
+    // (light theme) or lighter (dark theme) until it does. Pale accents of fixed-surface presets stay
+    // the fill of filled components.
+    static QColor accentText(const Theme& theme);
 };
 
 }  // namespace lumaplan
