@@ -1,17 +1,21 @@
 #include "ui/memo/memo_side_sheet.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/date_picker_dialog.h"
@@ -84,6 +88,11 @@ public:
         m_text->setFrameShape(QFrame::NoFrame);
         m_text->setPlaceholderText(QStringLiteral("메모 내용을 입력하세요"));
         m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_text->installEventFilter(this);
+        // Lines change with the width as well as with the text.
+        connect(m_text->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { fitText(); });
         m_text->setStyleSheet(
             QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0px; }"));
         row->addWidget(m_text, 1);
@@ -145,11 +154,32 @@ public:
         fitText();
     }
 
+    // The text's height follows its lines as wrapped at the field's present width (up to 12 lines;
+    // longer texts scroll), and again whenever the width or the font changes.
     void fitText() {
-        int lines = 0;
-        for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next())
-            lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-        m_text->setFixedHeight(std::clamp(lines, 1, 12) * m_text->fontMetrics().lineSpacing() + 12);
+        // The editor's own layout of each block, at its present width.
+        const double margin = m_text->document()->documentMargin();
+        QAbstractTextDocumentLayout* layout = m_text->document()->documentLayout();
+        double height = 0;
+        double line = m_text->fontMetrics().lineSpacing();
+        for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
+            const double blockHeight = layout->blockBoundingRect(block).height();
+            if (block.layout() && block.layout()->lineCount() > 0)
+                line = blockHeight / block.layout()->lineCount();
+            height += std::max(blockHeight, line);
+        }
+        const double most = 12 * line;
+        m_text->setVerticalScrollBarPolicy(height > most ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        const QMargins frame = m_text->contentsMargins();
+        m_text->setFixedHeight(int(std::ceil(std::min(height, most) + 2 * margin)) + frame.top() +
+                               frame.bottom() + 2);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // After the editor has laid its text out at the new width (it does so on the same event).
+        if (watched == m_text && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+            QMetaObject::invokeMethod(this, [this] { fitText(); }, Qt::QueuedConnection);
+        return QFrame::eventFilter(watched, event);
     }
 
 private:

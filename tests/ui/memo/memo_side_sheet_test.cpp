@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "ui/memo/submit_text_edit.h"
@@ -23,20 +24,23 @@ class MemoSideSheetTest : public ::testing::Test {
 protected:
     MemoSideSheetTest() {
         sheet.setDate(QDate(2025, 3, 12));
-        QObject::connect(&sheet, &MemoSideSheet::addRequested, [this](const QString& text, const QString& colour) {
-            added.push_back({sheet.date(), sheet.date(), text, colour});
-        });
+        QObject::connect(&sheet, &MemoSideSheet::addRequested,
+                         [this](const QString& text, const QString& colour) {
+                             added.push_back({sheet.date(), sheet.date(), text, colour});
+                         });
         QObject::connect(&sheet, &MemoSideSheet::addRangeRequested,
                          [this](const QDate& s, const QDate& e, const QString& text, const QString& colour) {
                              added.push_back({s, e, text, colour});
                          });
         QObject::connect(&sheet, &MemoSideSheet::updateRequested,
                          [this](const CalendarMemo& memo) { updates.push_back(memo); });
-        QObject::connect(&sheet, &MemoSideSheet::deleteRequested, [this](const QString& id) { deletes.push_back(id); });
+        QObject::connect(&sheet, &MemoSideSheet::deleteRequested,
+                         [this](const QString& id) { deletes.push_back(id); });
     }
 
     void key(QWidget* target, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent press(QEvent::KeyPress, code, modifiers, code == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QKeyEvent press(QEvent::KeyPress, code, modifiers,
+                        code == Qt::Key_Return ? QStringLiteral("\r") : QString());
         QApplication::sendEvent(target, &press);
     }
 
@@ -124,6 +128,52 @@ TEST_F(MemoSideSheetTest, CardsEditInPlaceAndReportEveryChange) {
     cards[1]->findChild<QToolButton*>(QStringLiteral("memoDelete"))->click();
     EXPECT_EQ(deletes, (std::vector<QString>{QStringLiteral("2")}));
     EXPECT_EQ(sheetDateText(QDate(2025, 3, 7)), QStringLiteral("2025.03.07"));
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// A memo's field is as tall as its text wherever the text wraps: no line is cut, at the sheet's width
+// and after it narrows.
+TEST_F(MemoSideSheetTest, MemoFieldsGrowWithTheirText) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one line", "one"},
+        {"two lines", "first line\nsecond line"},
+        {"wrapping", "a memo long enough to wrap over several lines of the side sheet at its usual width"},
+        {"unbroken Hangul", std::string(40, 'x') + "메모메모메모메모메모메모메모메모메모메모"},
+    };
+    std::vector<CalendarMemo> memos;
+    for (const auto& c : cases) {
+        CalendarMemo memo;
+        memo.id = c.what;
+        memo.text = c.text;
+        memo.color = "#FF9800";
+        memo.dateKey = "2025-03-12";
+        memos.push_back(memo);
+    }
+    sheet.setMemos(memos);
+    for (const int width : {360, 260}) {
+        sheet.resize(width, 900);
+        sheet.show();
+        // The fields learn their width from the sheet's layout and grow in the next one.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const auto cards = sheet.findChildren<QWidget*>(QStringLiteral("memoCard"));
+        ASSERT_EQ(cards.size(), qsizetype(std::size(cases)));
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << cases[i].what << " at " << width);
+            auto* text = cards[i]->findChild<QPlainTextEdit*>(QStringLiteral("memoText"));
+            // Everything is in view when nothing is left to scroll.
+            EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(text->viewport()->height(), text->fontMetrics().lineSpacing());
+        }
+    }
 }
 
 }  // namespace
