@@ -91,8 +91,33 @@ void WeeklyQuestPanel::_fitListHeight() {
     // The rows' share of the window's height; the dividers between rows come on top.
     const int windowHeight = window() != this ? window()->height() : 800;
     const int dividers = std::max(0, m_shownRows - 1);
-    const int height = listHeightFor(m_shownRows, windowHeight);
-    m_scroll->setFixedHeight(height + (height >= rowHeight() * m_shownRows ? dividers : 0));
+    int height = listHeightFor(m_shownRows, windowHeight);
+    // What is left of the room under the header.
+    const int header = layout()->itemAt(0)->sizeHint().height() + layout()->spacing();
+    if (m_room != std::numeric_limits<int>::max())
+        height = std::min(height, std::max(0, m_room - header));
+    const bool squeezed = height < rowHeight();
+    m_scroll->setFixedHeight(std::max(height, rowHeight()) +
+                             (height >= rowHeight() * m_shownRows ? dividers : 0));
+    if (squeezed != m_squeezed) {
+        m_squeezed = squeezed;
+        _showBody();
+    }
+}
+
+void WeeklyQuestPanel::setRoom(int pixels) {
+    if (pixels == m_room)
+        return;
+    m_room = pixels;
+    _fitListHeight();
+}
+
+void WeeklyQuestPanel::_showBody() {
+    const bool open = !m_collapsed && !m_squeezed;
+    m_scroll->setVisible(open && m_shownRows > 0);
+    m_empty->setVisible(open && m_shownRows == 0);
+    // Nothing to open while there is no room for it.
+    m_collapse->setVisible(!m_squeezed);
 }
 
 void WeeklyQuestPanel::showEvent(QShowEvent* event) {
@@ -198,8 +223,7 @@ void WeeklyQuestPanel::_rebuild() {
     m_empty->setText(tr("No quests added."));
     m_shownRows = static_cast<int>(quests.size());
     _fitListHeight();
-    m_scroll->setVisible(!m_collapsed && !quests.empty());
-    m_empty->setVisible(!m_collapsed && quests.empty());
+    _showBody();
 }
 
 }  // namespace lumaplan

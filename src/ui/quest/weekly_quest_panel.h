@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QString>
+#include <limits>
 
 #include "core/quests/weekly_quest.h"
 #include "ui/theme/theme_fonts.h"
@@ -35,6 +36,11 @@ public:
     int rowHeight() const { return ThemeFonts::grow(m_compact ? 54 : 60); }
     // The list's height for a number of rows in a window of the given height.
     int listHeightFor(int rows, int windowHeight) const;
+    // The most height the panel may take (its owner keeps the rest for its own list). With less room
+    // than the header and one row, the panel shows its header only, until the room comes back; the
+    // user's own collapse choice is kept apart from this.
+    void setRoom(int pixels);
+    bool isSqueezed() const { return m_squeezed; }
 
     // Whether the selected date is today (only then can a quest be ticked).
     bool isToday() const;
@@ -55,10 +61,14 @@ private:
     void _rebuild();
     // The list's height for the rows shown, in the present window.
     void _fitListHeight();
+    // The rows (or the empty line) while neither collapsed nor squeezed.
+    void _showBody();
 
     TodoQuestProvider& m_provider;
     bool m_compact;
     bool m_collapsed = false;
+    bool m_squeezed = false;
+    int m_room = std::numeric_limits<int>::max();
     QDate m_date;
     QLabel* m_title = nullptr;
     QLabel* m_count = nullptr;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/quest/weekly_quest_panel.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/todo/todo_list.h"
@@ -78,6 +79,7 @@ TodoPanel::TodoPanel(QWidget* parent) : QWidget(parent) {
     m_contentLayout->addWidget(m_listStack, 1);
     m_stack->addWidget(m_loadingText);
     m_stack->addWidget(m_content);
+    m_body->installEventFilter(this);
     auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(10, 0, 10, 8);
     bodyLayout->addWidget(m_stack);
@@ -161,7 +163,24 @@ void TodoPanel::setQuestPanel(QWidget* panel) {
         panel->setParent(m_content);
         m_contentLayout->insertWidget(0, panel, 0);
         panel->show();
+        fitQuestRoom();
     }
+}
+
+void TodoPanel::fitQuestRoom() {
+    auto* quests = qobject_cast<WeeklyQuestPanel*>(m_questPanel);
+    if (!quests || m_body->height() <= 0)
+        return;
+    // The body as laid out in the panel (the content may be pushed taller than that by what it holds).
+    const QMargins margins = m_body->layout()->contentsMargins();
+    const int body = m_body->height() - margins.top() - margins.bottom();
+    quests->setRoom(int(body * (1 - kListShare)) - m_contentLayout->spacing());
+}
+
+bool TodoPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::Resize)
+        fitQuestRoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TodoPanel::resizeEvent(QResizeEvent* event) {

@@ -30,6 +30,9 @@ public:
     static constexpr int kWideHeader = 520;
     // How long the body takes to change between the loading line, the list and the empty-day text.
     static constexpr int kBodyFadeMs = 300;
+    // The share of the body the to-do list keeps however many quests there are; the quest panel takes
+    // at most the rest and shows its header only when even one quest does not fit there.
+    static constexpr double kListShare = 0.5;
 
     explicit TodoPanel(QWidget* parent = nullptr);
 
@@ -66,12 +69,15 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void retranslate();
     void restyle();
     void updateHeader();
     void updateBody();
+    // Tells the quest panel how much of the body it may take.
+    void fitQuestRoom();
 
     QDate m_day;
     QDate m_today;
