@@ -244,8 +244,9 @@ void ReorderableListView::paintEvent(QPaintEvent* event) {
     initViewItemOption(&option);
     option.rect = rect;
     option.state |= QStyle::State_Sunken;
+    // Opaque: the rows beneath never show through, with or without a compositor.
     QColor lifted = palette().color(QPalette::Base);
-    lifted.setAlpha(235);
+    lifted.setAlpha(255);
     painter.setPen(QPen(palette().color(QPalette::Mid), 1.0));
     painter.setBrush(lifted);
     painter.drawRoundedRect(QRectF(rect).adjusted(2, 1, -2, -1), 10, 10);

@@ -214,3 +214,36 @@ TEST(TodoListRowKey, KeyCarriesIdAndColour) {
 
 }  // namespace
 }  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// The row being dragged is drawn opaque: what lies beneath it never shows through.
+TEST(TodoListDrag, TheLiftedRowHidesTheRowsBeneath) {
+    std::vector<QImage> lifted;
+    for (const std::string& beneath : {std::string("MMMMMMMMMMMMMMMMMMMM"), std::string(" ")}) {
+        TodoList list({todo("a", "dragged"), todo("b", beneath), todo("c")}, [](std::vector<Todo>) {});
+        list.resize(400, 300);
+        list.show();
+        QApplication::processEvents();
+        QWidget* viewport = list.view()->viewport();
+        const auto rect = [&](int row) {
+            return list.view()->visualRect(list.view()->model()->index(row, 0));
+        };
+        const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const QPoint handle(viewport->width() - 15, rect(0).center().y());
+        send(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+        send(QEvent::MouseMove, handle + QPoint(0, rect(1).top() - rect(0).top()), Qt::LeftButton);
+        ASSERT_EQ(list.view()->draggedRow(), 0);
+        QRect over = rect(1).adjusted(4, 3, -60, -3);
+        lifted.push_back(viewport->grab(over).toImage());
+        send(QEvent::MouseButtonRelease, handle, Qt::NoButton);
+    }
+    EXPECT_EQ(lifted[0], lifted[1]);
+}
+
+}  // namespace
+}  // namespace lumaplan
