@@ -306,34 +306,20 @@ QCoro::Task<> SettingsHomePage::_confirm(QString title, QString message,
 }
 
 QCoro::Task<> SettingsHomePage::_unlink() {
-    QPointer<SettingsHomePage> self(this);
-    // Named first: a lambda made inside a co_await expression is destroyed twice by this compiler.
-    const std::function<QCoro::Task<>()> action = [self]() -> QCoro::Task<> {
-        QString failure;
-        try {
-            const auto answer = co_await self->callMainWindow(QString::fromLatin1("pcLinkSignOut"));
-            if (!self)
-                co_return;
-            if (answer && answer->value(QString::fromLatin1("ok")) == true) {
-                co_await self->_refreshPcLinkStatus();
-                if (self)
-                    self->showMessage(tr("Unlinked."));
-                co_return;
-            }
-            failure = answerMessage(answer);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        if (self)
-            self->showMessage(tr("Unlink failed: ") + failure);
-    };
-    co_await _confirm(tr("Unlink", "confirmation title"), tr("Unlink this PC from the account?"), action,
-                      true);
+    co_await _signOut(tr("Unlink", "confirmation title"), tr("Unlink this PC from the account?"),
+                      tr("Unlinked."), tr("Unlink failed: "), true);
 }
 
 QCoro::Task<> SettingsHomePage::_backToStart() {
+    co_await _signOut(tr("Back to start"), tr("Return to the start screen?\n(You'll be signed out on PC.)"),
+                      tr("Returned to start screen."), tr("Failed to return: "), false);
+}
+
+QCoro::Task<> SettingsHomePage::_signOut(QString title, QString question, QString done, QString failedPrefix,
+                                         bool isDestructive) {
     QPointer<SettingsHomePage> self(this);
-    const std::function<QCoro::Task<>()> action = [self]() -> QCoro::Task<> {
+    // Named first: a lambda made inside a co_await expression is destroyed twice by this compiler.
+    const std::function<QCoro::Task<>()> action = [self, done, failedPrefix]() -> QCoro::Task<> {
         QString failure;
         try {
             const auto answer = co_await self->callMainWindow(QString::fromLatin1("pcLinkSignOut"));
@@ -342,7 +328,7 @@ QCoro::Task<> SettingsHomePage::_backToStart() {
             if (answer && answer->value(QString::fromLatin1("ok")) == true) {
                 co_await self->_refreshPcLinkStatus();
                 if (self)
-                    self->showMessage(tr("Returned to start screen."));
+                    self->showMessage(done);
                 co_return;
             }
             failure = answerMessage(answer);
@@ -350,10 +336,9 @@ QCoro::Task<> SettingsHomePage::_backToStart() {
             failure = QString::fromUtf8(e.what());
         }
         if (self)
-            self->showMessage(tr("Failed to return: ") + failure);
+            self->showMessage(failedPrefix + failure);
     };
-    co_await _confirm(tr("Back to start"), tr("Return to the start screen?\n(You'll be signed out on PC.)"),
-                      action);
+    co_await _confirm(std::move(title), std::move(question), action, isDestructive);
 }
 
 QCoro::Task<> SettingsHomePage::_resetAllData() {

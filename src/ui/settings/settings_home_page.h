@@ -57,6 +57,9 @@ public:
     QCoro::Task<> _linkWithKey(QString key, QString nickname);
     QCoro::Task<> _unlink();
     QCoro::Task<> _backToStart();
+    // Both sign this PC out through the planner after asking; `done` or `failedPrefix` + why is shown.
+    QCoro::Task<> _signOut(QString title, QString question, QString done, QString failedPrefix,
+                           bool isDestructive);
     QCoro::Task<> _resetAllData();
     QCoro::Task<> _chooseLanguage();
     void _showMobileVersion();
