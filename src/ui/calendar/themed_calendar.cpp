@@ -8,22 +8,11 @@
 
 #include "ui/calendar/calendar_colors.h"
 #include "ui/theme/contrast.h"
+#include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
-
-namespace {
-
-QString css(const QColor& colour) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
-}  // namespace
 
 ThemedCalendar::ThemedCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setObjectName(QStringLiteral("themedCalendar"));
@@ -55,8 +44,9 @@ void ThemedCalendar::restyle() {
             // No text colour here: it would also replace the palette's dimmed one for other months.
             "QCalendarWidget QAbstractItemView { background: %4; outline: none; "
             "selection-background-color: %5; selection-color: %6; }")
-            .arg(css(s.surfaceContainerHigh), css(s.onSurface), css(withOpacity(s.onSurface, 0.08)),
-                 css(theme.cardColor), css(s.primary), css(s.onPrimary)));
+            .arg(ThemeStyleSheet::css(s.surfaceContainerHigh), ThemeStyleSheet::css(s.onSurface),
+                 ThemeStyleSheet::css(withOpacity(s.onSurface, 0.08)), ThemeStyleSheet::css(theme.cardColor),
+                 ThemeStyleSheet::css(s.primary), ThemeStyleSheet::css(s.onPrimary)));
     for (const auto& [name, kind] : {std::pair{"qt_calendar_prevmonth", IconKind::ChevronLeft},
                                      std::pair{"qt_calendar_nextmonth", IconKind::ChevronRight}}) {
         if (auto* arrow = findChild<QToolButton*>(QString::fromLatin1(name))) {

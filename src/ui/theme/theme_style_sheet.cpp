@@ -16,14 +16,6 @@ namespace lumaplan {
 
 namespace {
 
-QString css(const QColor& colour) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
 // A colour at a fraction of its opacity: the state layers of hovered and pressed components.
 QColor withAlpha(const QColor& colour, double opacity) {
     QColor result = colour;
@@ -290,6 +282,14 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
                        "QProgressBar::chunk { background: %2; border-radius: 3px; }")
             .arg(css(s.primaryContainer), css(s.primary)));
     return sheet;
+}
+
+QString ThemeStyleSheet::css(const QColor& colour) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
 }
 
 }  // namespace lumaplan

@@ -27,6 +27,8 @@ public:
     // (light theme) or lighter (dark theme) until it does. Pale accents of fixed-surface presets stay
     // the fill of filled components.
     static QColor accentText(const Theme& theme);
+    // A colour in style-sheet form, alpha included: "rgba(r, g, b, a)".
+    static QString css(const QColor& colour);
 };
 
 }  // namespace lumaplan
