@@ -19,6 +19,7 @@
 #include "cloud/await_task.h"
 #include "cloud/cloud_services.h"
 #include "cloud/memory_secret_store.h"
+#include "own_home.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/memo/memo_pad.h"
@@ -32,14 +33,6 @@ namespace fs = std::filesystem;
 class SavingOnExitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-        setenv("HOME", home.path().c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_CONFIG_HOME");
-        QCoreApplication::setApplicationName("lumaplan");
-        QCoreApplication::setOrganizationName(QString());
-        Preferences::resetInstance();
-        CloudServices::Options options;
         auto secrets = std::make_unique<MemorySecretStore>();
         AuthUser user;
         user.uid = "Ab9";
@@ -47,14 +40,7 @@ protected:
         user.providerIds = {"google.com"};
         awaitTask(secrets->write(
             nlohmann::json{{"version", 1}, {"refreshToken", "refresh"}, {"user", user.toJson()}}.dump()));
-        options.secrets = std::move(secrets);
-        options.cacheFile = ":memory:";
-        CloudServices::setInstance(std::make_unique<CloudServices>(CloudConfig{}, std::move(options)));
-    }
-    void TearDown() override {
-        CloudServices::setInstance(nullptr);
-        Preferences::resetInstance();
-        setenv("HOME", m_oldHome.c_str(), 1);
+        testing::OwnHome::useCloudInMemory(std::move(secrets));
     }
 
     // The memo pad of the started program's home page.
@@ -84,10 +70,8 @@ protected:
         return nlohmann::json::parse(in, nullptr, false);
     }
 
-    testing::TempDir home;
-
-private:
-    std::string m_oldHome;
+    testing::OwnHome m_ownHome;
+    testing::TempDir& home = m_ownHome.dir;
 };
 
 // Text typed an instant before the program ends is on the disk afterwards, whichever way it ends:

@@ -16,6 +16,7 @@
 #include "cloud/cloud_services.h"
 #include "cloud/memory_secret_store.h"
 #include "core/log.h"
+#include "own_home.h"
 #include "state/planner_data_lock.h"
 #include "storage/app_folders.h"
 #include "storage/local_change_notifier.h"
@@ -45,38 +46,26 @@ bool start(StartUp& startUp) {
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-        setenv("HOME", home.path().c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_CONFIG_HOME");
-        QCoreApplication::setApplicationName("lumaplan");
-        QCoreApplication::setOrganizationName(QString());
-        Preferences::resetInstance();
         m_previousSink = setLogSink([this](std::string_view line) { log.emplace_back(line); });
         // No cloud and no keychain: the session lives in memory, guests only.
-        CloudServices::Options options;
         auto secrets = std::make_unique<MemorySecretStore>();
         storedSession = secrets.get();
-        options.secrets = std::move(secrets);
-        options.cacheFile = ":memory:";
-        CloudServices::setInstance(std::make_unique<CloudServices>(CloudConfig{}, std::move(options)));
+        testing::OwnHome::useCloudInMemory(std::move(secrets));
     }
     void TearDown() override {
         CloudServices::setInstance(nullptr);
         setLogSink(m_previousSink);
-        Preferences::resetInstance();
-        setenv("HOME", m_oldHome.c_str(), 1);
     }
 
     fs::path support() const { return home / ".local/share/lumaplan"; }
     fs::path preferencesFile() const { return support() / "preferences.json"; }
 
-    testing::TempDir home;
+    testing::OwnHome m_ownHome;
+    testing::TempDir& home = m_ownHome.dir;
     std::vector<std::string> log;
     MemorySecretStore* storedSession = nullptr;
 
 private:
-    std::string m_oldHome;
     LogSink m_previousSink;
 };
 
