@@ -30,6 +30,17 @@ protected:
         return pad;
     }
 
+    // A pad shown in the active window with the keyboard in its editor.
+    std::unique_ptr<MemoPad> makeFocusedPad() {
+        auto pad = makePad();
+        pad->show();
+        QApplication::setActiveWindow(pad.get());
+        pad->activateWindow();
+        pad->editor()->setFocus();
+        QApplication::processEvents();
+        return pad;
+    }
+
     static void type(MemoPad& pad, const QString& text) {
         QTextCursor cursor(pad.editor()->document());
         cursor.movePosition(QTextCursor::End);
@@ -103,12 +114,7 @@ TEST_F(MemoPadTest, LoadingNeitherSchedulesASaveNorLosesAnUnreadableText) {
 }
 
 TEST_F(MemoPadTest, AStorageNoticeReloadsOnlyWhileTheEditorHasNoFocus) {
-    auto pad = makePad();
-    pad->show();
-    QApplication::setActiveWindow(pad.get());
-    pad->activateWindow();
-    pad->editor()->setFocus();
-    QApplication::processEvents();
+    auto pad = makeFocusedPad();
     ASSERT_TRUE(pad->editor()->hasFocus());
     type(*pad, QStringLiteral("typing"));
 
@@ -128,12 +134,7 @@ TEST_F(MemoPadTest, AStorageNoticeReloadsOnlyWhileTheEditorHasNoFocus) {
 
 // Clicking B, I or S formats the text and leaves the keyboard in the editor: typing goes on at once.
 TEST_F(MemoPadTest, ToolbarClicksLeaveTheKeyboardInTheEditor) {
-    auto pad = makePad();
-    pad->show();
-    QApplication::setActiveWindow(pad.get());
-    pad->activateWindow();
-    pad->editor()->setFocus();
-    QApplication::processEvents();
+    auto pad = makeFocusedPad();
     ASSERT_TRUE(pad->editor()->hasFocus());
     for (QToolButton* button : pad->findChildren<QToolButton*>()) {
         if (button->toolTip() == "Color")
