@@ -12,15 +12,39 @@ import type { App } from "firebase-admin/app";
 import type { UserRecord } from "firebase-admin/auth";
 
 import { LINK_KEYS_COLLECTION, newLinkKey } from "../functions/src/linkKey";
+import {
+  SHARE_CODES_COLLECTION,
+  SHARE_CODE_HOLDERS_COLLECTION,
+  formatShareCode,
+  isPlainUid,
+  normalizeShareCode,
+  shareCodeDigest,
+} from "../functions/src/shareCode";
 
 const USAGE = `usage: lumaplan-admin [--project ID] COMMAND
   users add --email EMAIL [--display-name NAME]   create an account        → {"uid"}
   users list                                      list accounts            → {"users": [...]}
   users delete UID                                delete an account        → {"deleted"}
   link-key issue --uid UID                        one-time PC link key     → {"key", "expiresAt"}
-  devices list --uid UID                          linked PCs of an account → {"devices": [...]}`;
+  devices list --uid UID                          linked PCs of an account → {"devices": [...]}
+  share code --uid UID                            an account's share code  → {"uid", "code", "createdAt"}
+  share holder CODE                               who holds a share code   → {"code", "uid"}
+  share followers --uid UID                       who follows an account, who asks to
+                                                  → {"followers": [...], "requests": [...]}
+  share following --uid UID                       whom an account follows, asks to follow
+                                                  → {"following": [...], "outgoing": [...]}`;
 
-const COMMANDS = ["users add", "users list", "users delete", "link-key issue", "devices list"];
+const COMMANDS = [
+  "users add",
+  "users list",
+  "users delete",
+  "link-key issue",
+  "devices list",
+  "share code",
+  "share holder",
+  "share followers",
+  "share following",
+];
 
 class UsageError extends Error {}
 
@@ -53,6 +77,13 @@ function need(args: Args, name: string): string {
   const value = args.options.get(name);
   if (!value) throw new UsageError(`--${name} is required`);
   return value;
+}
+
+/** A --uid that may become part of a document path. */
+function needUid(args: Args): string {
+  const uid = need(args, "uid");
+  if (!isPlainUid(uid)) throw new UsageError("--uid must be an account id (letters, digits, _ and -)");
+  return uid;
 }
 
 // firebase-admin is loaded only once the command line is understood, so that
@@ -89,6 +120,7 @@ async function run(argv: string[]): Promise<unknown> {
   const { getFirestore, Timestamp } = require("firebase-admin/firestore") as typeof import("firebase-admin/firestore");
   const auth = getAuth(app);
   const db = getFirestore(app);
+  const iso = (v: unknown) => (v instanceof Timestamp ? v.toDate().toISOString() : null);
   const extra = (n: number) => {
     if (rest.length > n) throw new UsageError(`unexpected argument "${rest[n]}"`);
   };
@@ -128,9 +160,8 @@ async function run(argv: string[]): Promise<unknown> {
     }
     case "devices list": {
       extra(0);
-      const uid = need(args, "uid");
+      const uid = needUid(args);
       const snap = await db.collection(`users/${uid}/devices`).get();
-      const iso = (v: unknown) => (v instanceof Timestamp ? v.toDate().toISOString() : null);
       return {
         devices: snap.docs.map((d) => ({
           deviceId: d.id,
@@ -139,6 +170,44 @@ async function run(argv: string[]): Promise<unknown> {
           nickname: d.get("nickname") ?? null,
           linkedAt: iso(d.get("linkedAt")),
         })),
+      };
+    }
+    case "share code": {
+      extra(0);
+      const uid = needUid(args);
+      const holder = await db.collection(SHARE_CODE_HOLDERS_COLLECTION).doc(uid).get();
+      const code = holder.get("code");
+      return { uid, code: typeof code === "string" ? code : null, createdAt: iso(holder.get("createdAt")) };
+    }
+    case "share holder": {
+      const typed = rest[0];
+      if (!typed) throw new UsageError("share holder needs a CODE");
+      extra(1);
+      const normalized = normalizeShareCode(typed);
+      if (!normalized) throw new UsageError("CODE is not a share code (LP- and 12 letters and digits)");
+      const lookup = await db.collection(SHARE_CODES_COLLECTION).doc(shareCodeDigest(normalized)).get();
+      const uid = lookup.get("uid");
+      return { code: formatShareCode(normalized), uid: typeof uid === "string" ? uid : null };
+    }
+    case "share followers":
+    case "share following": {
+      extra(0);
+      const uid = needUid(args);
+      const list = async (path: string, side: "viewer" | "owner", time: string) =>
+        (await db.collection(path).get()).docs.map((d) => ({
+          [`${side}Uid`]: d.id,
+          [`${side}Label`]: d.get(`${side}Label`) ?? null,
+          [time]: iso(d.get(time)),
+        }));
+      if (name === "share followers") {
+        return {
+          followers: await list(`users/${uid}/calendarFollowers`, "viewer", "since"),
+          requests: await list(`users/${uid}/calendarShareRequests`, "viewer", "createdAt"),
+        };
+      }
+      return {
+        following: await list(`users/${uid}/calendarFollowing`, "owner", "since"),
+        outgoing: await list(`users/${uid}/calendarShareOutgoing`, "owner", "createdAt"),
       };
     }
   }

@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { after, beforeEach, describe, test } from "node:test";
 
-import { call, closeAdmin, signInWithCustomToken, wipe } from "./emulators";
+import { call, closeAdmin, signInWithCustomToken, signUpAnonymous, signUpUser, wipe } from "./emulators";
 
 const CLI = join(__dirname, "..", "..", "admin", "lumaplan-admin");
 
@@ -72,6 +72,37 @@ describe("lumaplan-admin", () => {
     );
   });
 
+  test("share: an account's code and its holder, followers and following", async () => {
+    const owner = await signUpUser();
+    const viewer = await signUpAnonymous();
+    const asker = await signUpUser();
+    assert.deepEqual(await adminJson("share", "code", "--uid", owner.uid), { uid: owner.uid, code: null, createdAt: null });
+
+    const code = (await call("getCalendarShareCode", {}, owner.idToken)).body.result.code as string;
+    const shown = await adminJson("share", "code", "--uid", owner.uid);
+    assert.equal(shown.code, code);
+    assert.ok(Date.parse(shown.createdAt) > 0);
+    // Typed loosely, as an operator copies it from a support message.
+    assert.deepEqual(await adminJson("share", "holder", code.toLowerCase().replace(/-/g, " ")), { code, uid: owner.uid });
+    assert.deepEqual(await adminJson("share", "holder", "LP-ZZZZ-ZZZZ-ZZZZ"), { code: "LP-ZZZZ-ZZZZ-ZZZZ", uid: null });
+
+    for (const who of [viewer, asker]) {
+      assert.equal((await call("redeemCalendarShareCode", { code }, who.idToken)).status, 200);
+    }
+    assert.equal((await call("acceptCalendarShareRequest", { viewerUid: viewer.uid }, owner.idToken)).status, 200);
+
+    const followers = await adminJson("share", "followers", "--uid", owner.uid);
+    assert.deepEqual(
+      followers.followers.map((f: any) => [f.viewerUid, f.viewerLabel, typeof f.since]),
+      [[viewer.uid, viewer.uid, "string"]],
+    );
+    assert.deepEqual(followers.requests.map((r: any) => [r.viewerUid, typeof r.createdAt]), [[asker.uid, "string"]]);
+    const following = await adminJson("share", "following", "--uid", viewer.uid);
+    assert.deepEqual(following.following.map((f: any) => f.ownerUid), [owner.uid]);
+    assert.deepEqual(following.outgoing, []);
+    assert.deepEqual((await adminJson("share", "following", "--uid", asker.uid)).outgoing.map((o: any) => o.ownerUid), [owner.uid]);
+  });
+
   test("failures: unknown account is an error (exit 1), mistakes print usage (exit 2)", async () => {
     const cases: { args: string[]; code: number; stderr: RegExp }[] = [
       { args: ["link-key", "issue", "--uid", "nobody"], code: 1, stderr: /"error"/ },
@@ -79,6 +110,9 @@ describe("lumaplan-admin", () => {
       { args: ["users", "add"], code: 2, stderr: /--email is required/ },
       { args: ["link-key", "issue"], code: 2, stderr: /--uid is required/ },
       { args: ["users", "frobnicate"], code: 2, stderr: /unknown command/ },
+      { args: ["share", "holder", "LP-1234"], code: 2, stderr: /not a share code/ },
+      { args: ["share", "followers", "--uid", "../pcLinkKeys"], code: 2, stderr: /must be an account id/ },
+      { args: ["share", "code"], code: 2, stderr: /--uid is required/ },
       { args: ["users", "list", "--colour", "red"], code: 2, stderr: /unknown option/ },
       { args: [], code: 2, stderr: /usage:/ },
     ];

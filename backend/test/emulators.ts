@@ -133,3 +133,29 @@ export const HTTP_STATUS: Record<string, number> = {
   NOT_FOUND: 404,
   RESOURCE_EXHAUSTED: 429,
 };
+
+/**
+ * A client's read of a document or collection through the Firestore REST API,
+ * with the caller's ID token, so the rules apply: 200 allowed, 403 refused.
+ */
+export async function clientRead(path: string, idToken: string): Promise<number> {
+  const res = await fetch(`http://${FIRESTORE_HOST}/v1/projects/${PROJECT}/databases/(default)/documents/${path}`, {
+    headers: { Authorization: `Bearer ${idToken}` },
+  });
+  await res.arrayBuffer();
+  return res.status;
+}
+
+/** A client's write (merge of one field) through the REST API, rules applied. */
+export async function clientWrite(path: string, idToken: string): Promise<number> {
+  const res = await fetch(
+    `http://${FIRESTORE_HOST}/v1/projects/${PROJECT}/databases/(default)/documents/${path}?updateMask.fieldPaths=title`,
+    {
+      method: "PATCH",
+      headers: { Authorization: `Bearer ${idToken}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ fields: { title: { stringValue: "written" } } }),
+    },
+  );
+  await res.arrayBuffer();
+  return res.status;
+}

@@ -45,6 +45,8 @@ interface PathKind {
   owner: Access;
   /** Whether listing the collection is a query the owner may run (not so for all profiles). */
   listable?: false;
+  /** Whether a follower of the owner may read it. */
+  shared?: true;
 }
 
 const PLANNER = [
@@ -62,15 +64,25 @@ const PLANNER = [
   "todos",
   "todoQuestConfig",
 ];
-const SERVER_KEPT = ["devices", "calendarShareOutgoing", "calendarShareRequests"];
+const SERVER_KEPT = ["devices", "calendarShareOutgoing", "calendarShareRequests", "calendarFollowers", "calendarFollowing"];
+// What a follower of the tree's owner may read.
+const SHARED = ["memos", "holidays", "recurring"];
 
 const PATHS: PathKind[] = [
   { name: "users/UID (profile)", collection: () => "users", owner: "all", listable: false },
-  ...PLANNER.map((c): PathKind => ({ name: `users/UID/${c}`, collection: (u) => `users/${u}/${c}`, owner: "all" })),
+  ...PLANNER.map(
+    (c): PathKind => ({
+      name: `users/UID/${c}`,
+      collection: (u) => `users/${u}/${c}`,
+      owner: "all",
+      ...(SHARED.includes(c) ? { shared: true as const } : {}),
+    }),
+  ),
   { name: "users/UID/memos/ID/nested", collection: (u) => `users/${u}/memos/seed/nested`, owner: "all" },
   ...SERVER_KEPT.map((c): PathKind => ({ name: `users/UID/${c}`, collection: (u) => `users/${u}/${c}`, owner: "read" })),
   { name: "users/UID/devices/ID/nested", collection: (u) => `users/${u}/devices/seed/nested`, owner: "read" },
-  ...["pcLinkKeys", "linkAttempts", "shareCodes", "anything"].map(
+  { name: "users/UID/holidays/ID/nested", collection: (u) => `users/${u}/holidays/seed/nested`, owner: "all" },
+  ...["pcLinkKeys", "linkAttempts", "shareCodes", "shareCodeHolders", "anything"].map(
     (c): PathKind => ({ name: `${c} (top level)`, collection: () => c, owner: "none" }),
   ),
 ];
@@ -86,6 +98,10 @@ interface Caller {
   /** The owner of the tree under test: the caller itself, or alice. */
   treeOwner: string;
   isOwner: boolean;
+  /** Whether the caller follows the tree owner's calendar. */
+  follows?: true;
+  /** Share documents that set the caller's relation to the tree owner, as the functions write them. */
+  relation?: string[];
 }
 
 const CALLERS: Caller[] = [
@@ -114,11 +130,47 @@ const CALLERS: Caller[] = [
     isOwner: false,
   },
   { name: "signed out", context: (env) => env.unauthenticatedContext(), treeOwner: OWNER, isOwner: false },
+  {
+    name: "follower",
+    context: (env) => env.authenticatedContext(OTHER, { firebase: { sign_in_provider: "google.com" } }),
+    treeOwner: OWNER,
+    isOwner: false,
+    follows: true,
+    relation: [`users/${OWNER}/calendarFollowers/${OTHER}`, `users/${OTHER}/calendarFollowing/${OWNER}`],
+  },
+  {
+    name: "anonymous follower",
+    context: (env) => env.authenticatedContext(GUEST, { firebase: { sign_in_provider: "anonymous" } }),
+    treeOwner: OWNER,
+    isOwner: false,
+    follows: true,
+    relation: [`users/${OWNER}/calendarFollowers/${GUEST}`, `users/${GUEST}/calendarFollowing/${OWNER}`],
+  },
+  {
+    // Removed by the owner: only the viewer's own side and a new pending request remain.
+    name: "ex-follower with a pending request",
+    context: (env) => env.authenticatedContext(OTHER, { firebase: { sign_in_provider: "google.com" } }),
+    treeOwner: OWNER,
+    isOwner: false,
+    relation: [
+      `users/${OTHER}/calendarFollowing/${OWNER}`,
+      `users/${OWNER}/calendarShareRequests/${OTHER}`,
+      `users/${OTHER}/calendarShareOutgoing/${OWNER}`,
+    ],
+  },
+  {
+    // Followed by the tree owner: a following goes one way only.
+    name: "followed by the owner",
+    context: (env) => env.authenticatedContext(OTHER, { firebase: { sign_in_provider: "google.com" } }),
+    treeOwner: OWNER,
+    isOwner: false,
+    relation: [`users/${OTHER}/calendarFollowers/${OWNER}`, `users/${OWNER}/calendarFollowing/${OTHER}`],
+  },
 ];
 
 function allowed(kind: PathKind, caller: Caller, op: Op): boolean {
   // Top-level paths have no owner: nobody gets in.
-  const access: Access = caller.isOwner ? kind.owner : "none";
+  const access: Access = caller.isOwner ? kind.owner : caller.follows && kind.shared ? "read" : "none";
   if (op === "list" && kind.listable === false) return false;
   return access === "all" || (access === "read" && READS.includes(op));
 }
@@ -153,13 +205,14 @@ after(async () => {
   await env?.cleanup();
 });
 
-async function seed(owner: string): Promise<void> {
+async function seed(owner: string, relation: string[] = []): Promise<void> {
   await env.clearFirestore();
   await env.withSecurityRulesDisabled(async (ctx) => {
     const db = ctx.firestore();
     for (const kind of PATHS) {
       await setDoc(doc(db, docPath(kind, owner, "seed")), { title: "seed" });
     }
+    for (const path of relation) await setDoc(doc(db, path), { active: true });
   });
 }
 
@@ -167,7 +220,7 @@ for (const caller of CALLERS) {
   describe(`rules: ${caller.name}`, () => {
     const owner = caller.treeOwner;
     // Each path has its own seeded document, so one seeding serves every path.
-    before(() => seed(owner));
+    before(() => seed(owner, caller.relation));
     for (const kind of PATHS) {
       test(kind.name, async () => {
         const db = caller.context(env).firestore() as unknown as Firestore;
@@ -187,13 +240,21 @@ for (const caller of CALLERS) {
   });
 }
 
-describe("rules: follower access", () => {
-  test("following is not granted yet: another user cannot read memos, holidays or recurring", async () => {
-    await seed(OWNER);
-    const db = env.authenticatedContext(OTHER).firestore() as unknown as Firestore;
-    for (const c of ["memos", "holidays", "recurring"]) {
-      await assertFails(getDoc(doc(db, `users/${OWNER}/${c}/seed`)));
-      await assertFails(getDocs(collection(db, `users/${OWNER}/${c}`)));
+describe("rules: following", () => {
+  test("ends the moment the owner's follower document goes, and cannot be granted by a client", async () => {
+    await seed(OWNER, [`users/${OWNER}/calendarFollowers/${OTHER}`]);
+    const follower = env.authenticatedContext(OTHER).firestore() as unknown as Firestore;
+    for (const c of SHARED) await getDocs(collection(follower, `users/${OWNER}/${c}`));
+    await env.withSecurityRulesDisabled((ctx) => deleteDoc(doc(ctx.firestore(), `users/${OWNER}/calendarFollowers/${OTHER}`)));
+    for (const c of SHARED) {
+      await assertFails(getDoc(doc(follower, `users/${OWNER}/${c}/seed`)));
+      await assertFails(getDocs(collection(follower, `users/${OWNER}/${c}`)));
     }
+    // Neither side may write the follower list: not the viewer, not the owner on the viewer's behalf.
+    const owner = env.authenticatedContext(OWNER).firestore() as unknown as Firestore;
+    await assertFails(setDoc(doc(follower, `users/${OWNER}/calendarFollowers/${OTHER}`), { since: 1 }));
+    await assertFails(setDoc(doc(owner, `users/${OWNER}/calendarFollowers/${OTHER}`), { since: 1 }));
+    await assertFails(setDoc(doc(follower, `users/${OTHER}/calendarFollowing/${OWNER}`), { since: 1 }));
+    await assertFails(getDoc(doc(follower, `users/${OWNER}/memos/seed`)));
   });
 });

@@ -26,6 +26,12 @@ export interface LimitPolicy {
 export const ADDRESS_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
 /** Failed redemptions per signed-in caller account (guests included), whatever the address. */
 export const ACCOUNT_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
+/** Wrong share codes per caller address. */
+export const SHARE_ADDRESS_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
+/** Wrong share codes per signed-in caller account (guests included), whatever the address. */
+export const SHARE_ACCOUNT_POLICY: LimitPolicy = { maxFailures: 5, windowMs: 15 * 60 * 1000 };
+/** New share codes (rotations) per account. */
+export const SHARE_ISSUE_POLICY: LimitPolicy = { maxFailures: 10, windowMs: 10 * 60 * 1000 };
 /** Keys issued per account (every issue counts). */
 export const ISSUE_POLICY: LimitPolicy = { maxFailures: 10, windowMs: 10 * 60 * 1000 };
 
@@ -36,7 +42,11 @@ export interface BucketState {
   expiresAt: Date;
 }
 
-export type BucketKind = "address" | "account" | "issue";
+/**
+ * What a bucket counts: link-key guesses per address or account, link keys
+ * issued, share-code guesses per address or account, share codes issued.
+ */
+export type BucketKind = "address" | "account" | "issue" | "share-address" | "share-account" | "share-issue";
 
 export function bucketId(kind: BucketKind, value: string): string {
   const digest = createHash("sha256").update(`${kind}:${value}`).digest("hex").slice(0, 40);

@@ -8,15 +8,7 @@
 //   users/{uid}/devices/{deviceId}  {platform, appVersion, nickname, linkedAt}
 // None of them is writable by clients; only devices are readable (by their owner).
 
-import type { Auth } from "firebase-admin/auth";
-import {
-  FieldValue,
-  Timestamp,
-  type DocumentReference,
-  type DocumentSnapshot,
-  type Firestore,
-  type Transaction,
-} from "firebase-admin/firestore";
+import { FieldValue, type Transaction } from "firebase-admin/firestore";
 import { logger } from "firebase-functions/v2";
 import { HttpsError, type CallableRequest } from "firebase-functions/v2/https";
 
@@ -29,9 +21,8 @@ import {
   isCutOff,
   recordFailure,
   type BucketState,
-  type LimitPolicy,
 } from "./attemptLimiter";
-import { callerAddress } from "./callerAddress";
+import { asDate, bucketState, guessLimits, requireUser, type Deps, type GuessLimit } from "./callable";
 import { LINK_KEYS_COLLECTION, linkKeyDigest, newLinkKey, normalizeLinkKey } from "./linkKey";
 import {
   APP_VERSION_RULE,
@@ -44,42 +35,7 @@ import {
   requiredString,
 } from "./validate";
 
-/** What the handlers need from the outside world; tests may swap the clock. */
-export interface Deps {
-  db: Firestore;
-  auth: Auth;
-  now: () => Date;
-  /**
-   * How many proxies of the deployment stand in front of the functions and
-   * each append the address they were connected from to X-Forwarded-For
-   * (see callerAddress). 0, the default, trusts no header at all.
-   */
-  trustedProxies?: number;
-}
-
-function asDate(value: unknown): Date | undefined {
-  return value instanceof Timestamp ? value.toDate() : undefined;
-}
-
-function bucketState(snap: DocumentSnapshot): BucketState | undefined {
-  if (!snap.exists) return undefined;
-  const failures = snap.get("failures");
-  const windowStart = asDate(snap.get("windowStart"));
-  const expiresAt = asDate(snap.get("expiresAt"));
-  if (typeof failures !== "number" || !windowStart || !expiresAt) return undefined;
-  return { failures, windowStart, expiresAt };
-}
-
-function requireUser(request: CallableRequest<unknown>): { uid: string; anonymous: boolean } {
-  const auth = request.auth;
-  if (!auth) throw new HttpsError("unauthenticated", "Sign-in required.");
-  return { uid: auth.uid, anonymous: auth.token.firebase?.sign_in_provider === "anonymous" };
-}
-
-interface Bucket {
-  kind: "address" | "account";
-  ref: DocumentReference;
-  policy: LimitPolicy;
+interface Bucket extends GuessLimit {
   state: BucketState | undefined;
 }
 
@@ -107,22 +63,12 @@ export async function linkPcWithKey(deps: Deps, request: CallableRequest<unknown
   const keyRef = db.collection(LINK_KEYS_COLLECTION).doc(linkKeyDigest(normalized));
   // Failures count against who is guessing: the connection's address, and the
   // caller's account when it is signed in (a guest too). Never against the key.
-  const limits: { kind: Bucket["kind"]; ref: DocumentReference; policy: LimitPolicy }[] = [
-    {
-      kind: "address",
-      ref: db
-        .collection(ATTEMPTS_COLLECTION)
-        .doc(bucketId("address", callerAddress(request.rawRequest, deps.trustedProxies))),
-      policy: ADDRESS_POLICY,
-    },
-  ];
-  if (request.auth) {
-    limits.push({
-      kind: "account",
-      ref: db.collection(ATTEMPTS_COLLECTION).doc(bucketId("account", request.auth.uid)),
-      policy: ACCOUNT_POLICY,
-    });
-  }
+  const limits = guessLimits(
+    deps,
+    request,
+    { address: "address", account: "account" },
+    { address: ADDRESS_POLICY, account: ACCOUNT_POLICY },
+  );
 
   const outcome = await db.runTransaction(async (tx: Transaction): Promise<RedeemOutcome> => {
     const now = deps.now();

@@ -85,3 +85,11 @@ export const APP_VERSION_RULE: StringRule = {
 export const NICKNAME_RULE: StringRule = { max: 64 };
 /** Raw secret as typed; its form is checked by the link-key parser. */
 export const SECRET_RULE: StringRule = { max: 64 };
+/** Raw share code as typed; its form is checked by the share-code parser. */
+export const SHARE_CODE_RULE: StringRule = { max: 64 };
+/** Account ids as they appear in document paths (see isPlainUid). */
+export const UID_RULE: StringRule = {
+  max: 128,
+  pattern: /^(?!__.*__$)[A-Za-z0-9_-]+$/,
+  shape: "an account id (letters, digits, _ and -)",
+};
