@@ -19,8 +19,8 @@ PACKAGES=(
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
   # the Debian package: CPack's dependency scan (file, dpkg-shlibdeps) and the checks of what it installs
   file dpkg-dev desktop-file-utils appstream lintian
-  # Windows cross-builds of the Qt-free libraries, run under wine
-  g++-mingw-w64-x86-64-posix wine wine64
+  # Windows cross-builds of the Qt-free libraries, run under wine; the Windows installer script
+  g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev nsis
   curl
 )
 # Node (functions, emulator tools) and Java (Firestore emulator) usually come with the machine;

@@ -2,6 +2,13 @@
 
 #include <ctime>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+#endif
+
 namespace lumaplan {
 
 namespace {
@@ -11,11 +18,14 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
     return q;
 }
 
-std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
+std::int64_t floorMod(std::int64_t a, std::int64_t b) {
+    return a - floorDiv(a, b) * b;
+}
 
 struct Civil {
     std::int64_t year;
@@ -37,13 +47,65 @@ Civil civilFromDays(std::int64_t z) {
     return {m <= 2 ? y + 1 : y, m, d};
 }
 
+#ifdef _WIN32
+// Windows keeps its zones as rules (with a rule per year where a zone changed), not as the tz
+// database: the offset comes from the zone the system is set to, with the rule of the year asked
+// about (GetTimeZoneInformationForYear, which is what SystemTimeToTzSpecificLocalTimeEx applies; wine
+// lacks the latter). The zone is read once, as localtime_r reads TZ once; each year's rule is kept.
+constexpr std::int64_t kFileTimeEpochSeconds = 11'644'473'600;  // 1601-01-01 to 1970-01-01
+// SYSTEMTIME holds the years 1601 to 30827; instants outside take the offset of the nearest end.
+constexpr std::int64_t kFirstSystemTimeSecond = -kFileTimeEpochSeconds + 86'400;
+constexpr std::int64_t kLastSystemTimeSecond = 910'692'730'085LL - 86'400;
+
+TIME_ZONE_INFORMATION rulesOfYear(WORD year) {
+    static std::mutex mutex;
+    static std::map<WORD, TIME_ZONE_INFORMATION> years;
+    static DYNAMIC_TIME_ZONE_INFORMATION zone = [] {
+        DYNAMIC_TIME_ZONE_INFORMATION info{};
+        ::GetDynamicTimeZoneInformation(&info);
+        return info;
+    }();
+    std::lock_guard lock(mutex);
+    const auto known = years.find(year);
+    if (known != years.end())
+        return known->second;
+    TIME_ZONE_INFORMATION rules{};
+    if (!::GetTimeZoneInformationForYear(year, &zone, &rules))
+        ::GetTimeZoneInformation(&rules);
+    return years.emplace(year, rules).first->second;
+}
+
+std::int64_t localOffsetAt(std::int64_t utcSeconds) {
+    const std::int64_t seconds =
+        utcSeconds < kFirstSystemTimeSecond
+            ? kFirstSystemTimeSecond
+            : (utcSeconds > kLastSystemTimeSecond ? kLastSystemTimeSecond : utcSeconds);
+    const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + kFileTimeEpochSeconds) * 10'000'000ULL;
+    FILETIME fileTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utcTime{};
+    SYSTEMTIME localTime{};
+    if (!::FileTimeToSystemTime(&fileTime, &utcTime))
+        return 0;
+    TIME_ZONE_INFORMATION rules = rulesOfYear(utcTime.wYear);
+    if (!::SystemTimeToTzSpecificLocalTime(&rules, &utcTime, &localTime))
+        return 0;
+    FILETIME localFileTime{};
+    if (!::SystemTimeToFileTime(&localTime, &localFileTime))
+        return 0;
+    const std::uint64_t localTicks =
+        (std::uint64_t{localFileTime.dwHighDateTime} << 32) | localFileTime.dwLowDateTime;
+    return static_cast<std::int64_t>(localTicks / 10'000'000ULL) - kFileTimeEpochSeconds - seconds;
+}
+#else
 // Offset east of UTC, in seconds, that the local zone has at the given UTC second.
 std::int64_t localOffsetAt(std::int64_t utcSeconds) {
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
     std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr) return 0;
+    if (localtime_r(&t, &tm) == nullptr)
+        return 0;
     return tm.tm_gmtoff;
 }
+#endif
 
 std::int64_t wallMicros(int year, int month, int day, int hour, int minute, int second, int millisecond,
                         int microsecond) {
@@ -71,7 +133,9 @@ std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t d
     return era * 146097 + doe - 719468 + (day - 1);
 }
 
-DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t micros, bool isUtc) { return DateTime(micros, isUtc); }
+DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t micros, bool isUtc) {
+    return DateTime(micros, isUtc);
+}
 
 DateTime DateTime::fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc) {
     return DateTime(millis * 1000, isUtc);
@@ -98,7 +162,8 @@ DateTime DateTime::local(int year, int month, int day, int hour, int minute, int
 }
 
 int DateTime::timeZoneOffsetSeconds() const {
-    if (m_isUtc) return 0;
+    if (m_isUtc)
+        return 0;
     return static_cast<int>(localOffsetAt(floorDiv(m_micros, kMicrosPerSecond)));
 }
 

@@ -1,9 +1,13 @@
 #include "storage/preferences.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -15,11 +19,15 @@
 #include "storage/app_folders.h"
 #include "storage/atomic_file.h"
 #include "storage/private_files.h"
+#ifdef _WIN32
+#include "storage/windows_files.h"
+#endif
 
 namespace lumaplan {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 struct Preferences::FileStamp {
     bool exists = false;
     dev_t device = 0;
@@ -45,9 +53,44 @@ struct Preferences::FileStamp {
                modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
     }
 };
+#else
+// The file's identity (volume and index: a replaced file is a new one), size and write time.
+struct Preferences::FileStamp {
+    bool exists = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    std::uint64_t size = 0;
+    std::uint64_t modified = 0;
+
+    static FileStamp of(const fs::path& file) {
+        FileStamp stamp;
+        windows::Handle handle(::CreateFileW(windows::longPath(file).c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (handle.valid() && ::GetFileInformationByHandle(handle.get(), &info)) {
+            stamp.exists = true;
+            stamp.volume = info.dwVolumeSerialNumber;
+            stamp.indexHigh = info.nFileIndexHigh;
+            stamp.indexLow = info.nFileIndexLow;
+            stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+            stamp.modified = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                             info.ftLastWriteTime.dwLowDateTime;
+        }
+        return stamp;
+    }
+
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && volume == o.volume && indexHigh == o.indexHigh &&
+               indexLow == o.indexLow && size == o.size && modified == o.modified;
+    }
+};
+#endif
 
 namespace {
 
+#ifndef _WIN32
 std::string systemError(const std::string& what, const fs::path& path) {
     return what + " " + path.string() + ": " + std::strerror(errno);
 }
@@ -59,7 +102,8 @@ public:
     explicit FileLock(const fs::path& file) {
         const fs::path lockPath = fs::path(file.string() + ".lock");
         m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) throw LumaplanError(systemError("Cannot open lock file", lockPath));
+        if (m_fd < 0)
+            throw LumaplanError(systemError("Cannot open lock file", lockPath));
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const std::string message = systemError("Cannot lock", lockPath);
@@ -78,6 +122,38 @@ public:
 private:
     int m_fd = -1;
 };
+#else
+// The same lock with LockFileEx, which waits for the other process's lock to go.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& file) {
+        fs::path lockPath = file;
+        lockPath += ".lock";
+        m_handle =
+            windows::Handle(::CreateFileW(windows::longPath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!m_handle.valid())
+            throw LumaplanError(systemError("Cannot open lock file", lockPath));
+        OVERLAPPED whole{};
+        if (!::LockFileEx(m_handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
+            throw LumaplanError(systemError("Cannot lock", lockPath));
+    }
+    ~FileLock() {
+        OVERLAPPED whole{};
+        ::UnlockFileEx(m_handle.get(), 0, MAXDWORD, MAXDWORD, &whole);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    static std::string systemError(const std::string& what, const fs::path& path) {
+        return what + " " + windows::utf8(path.native()) + ": " + windows::errorText(::GetLastError());
+    }
+
+    windows::Handle m_handle;
+};
+#endif
 
 struct ReadResult {
     bool exists = false;
@@ -87,12 +163,28 @@ struct ReadResult {
 
 ReadResult readFile(const fs::path& file) {
     ReadResult result;
+#ifdef _WIN32
+    // A reader shares deletion, so that another window can replace the file meanwhile.
+    windows::Handle handle(::CreateFileW(windows::longPath(file).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid())
+        return result;
+    result.exists = true;
+    std::string text;
+    char chunk[16 * 1024];
+    DWORD n = 0;
+    while (::ReadFile(handle.get(), chunk, sizeof chunk, &n, nullptr) && n > 0)
+        text.append(chunk, n);
+#else
     std::ifstream in(file, std::ios::binary);
-    if (!in) return result;
+    if (!in)
+        return result;
     result.exists = true;
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
+#endif
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         result.valid = true;  // an empty file holds no keys and nothing worth keeping
         return result;
@@ -107,45 +199,58 @@ ReadResult readFile(const fs::path& file) {
 
 const char* typeName(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::boolean: return "bool";
+        case nlohmann::json::value_t::boolean:
+            return "bool";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "int";
-        case nlohmann::json::value_t::number_float: return "double";
-        case nlohmann::json::value_t::string: return "String";
-        case nlohmann::json::value_t::array: return "List<String>";
-        default: return value.type_name();
+        case nlohmann::json::value_t::number_unsigned:
+            return "int";
+        case nlohmann::json::value_t::number_float:
+            return "double";
+        case nlohmann::json::value_t::string:
+            return "String";
+        case nlohmann::json::value_t::array:
+            return "List<String>";
+        default:
+            return value.type_name();
     }
 }
 
 [[noreturn]] void typeMismatch(const std::string& key, const nlohmann::json& value, const char* wanted) {
-    throw PreferenceTypeError(std::string("type '") + typeName(value) + "' is not a subtype of type '" + wanted +
-                              "' (key " + key + ")");
+    throw PreferenceTypeError(std::string("type '") + typeName(value) + "' is not a subtype of type '" +
+                              wanted + "' (key " + key + ")");
 }
 
 std::unique_ptr<Preferences> g_instance;
 
 }  // namespace
 
-Preferences::Preferences(fs::path file) : m_file(std::move(file)), m_stamp(std::make_unique<FileStamp>()) { reload(); }
+Preferences::Preferences(fs::path file) : m_file(std::move(file)), m_stamp(std::make_unique<FileStamp>()) {
+    reload();
+}
 
 Preferences::~Preferences() = default;
 
 Preferences& Preferences::instance() {
-    if (!g_instance) g_instance = std::make_unique<Preferences>(AppFolders::preferencesFile());
+    if (!g_instance)
+        g_instance = std::make_unique<Preferences>(AppFolders::preferencesFile());
     return *g_instance;
 }
 
-void Preferences::resetInstance() { g_instance.reset(); }
+void Preferences::resetInstance() {
+    g_instance.reset();
+}
 
 void Preferences::reload() {
     *m_stamp = FileStamp::of(m_file);
     ReadResult read = readFile(m_file);
-    if (read.exists && !read.valid) logLine("[Preferences] Unreadable preferences file: " + m_file.string());
+    if (read.exists && !read.valid)
+        logLine("[Preferences] Unreadable preferences file: " + m_file.string());
     m_values = std::move(read.values);
 }
 
 void Preferences::refreshIfChanged() {
-    if (!(FileStamp::of(m_file) == *m_stamp)) reload();
+    if (!(FileStamp::of(m_file) == *m_stamp))
+        reload();
 }
 
 const nlohmann::json* Preferences::find(const std::string& key) {
@@ -156,51 +261,65 @@ const nlohmann::json* Preferences::find(const std::string& key) {
 
 std::optional<bool> Preferences::getBool(const std::string& key) {
     const nlohmann::json* v = find(key);
-    if (!v) return std::nullopt;
-    if (!v->is_boolean()) typeMismatch(key, *v, "bool");
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean())
+        typeMismatch(key, *v, "bool");
     return v->get<bool>();
 }
 
 std::optional<std::int64_t> Preferences::getInt(const std::string& key) {
     const nlohmann::json* v = find(key);
-    if (!v) return std::nullopt;
-    if (!v->is_number_integer()) typeMismatch(key, *v, "int");
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_integer())
+        typeMismatch(key, *v, "int");
     return v->get<std::int64_t>();
 }
 
 std::optional<double> Preferences::getDouble(const std::string& key) {
     const nlohmann::json* v = find(key);
-    if (!v) return std::nullopt;
-    if (!v->is_number_float()) typeMismatch(key, *v, "double");
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_float())
+        typeMismatch(key, *v, "double");
     return v->get<double>();
 }
 
 std::optional<std::string> Preferences::getString(const std::string& key) {
     const nlohmann::json* v = find(key);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) typeMismatch(key, *v, "String");
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        typeMismatch(key, *v, "String");
     return v->get<std::string>();
 }
 
 std::optional<std::vector<std::string>> Preferences::getStringList(const std::string& key) {
     const nlohmann::json* v = find(key);
-    if (!v) return std::nullopt;
-    if (!v->is_array()) typeMismatch(key, *v, "List<String>");
+    if (!v)
+        return std::nullopt;
+    if (!v->is_array())
+        typeMismatch(key, *v, "List<String>");
     std::vector<std::string> list;
     for (const auto& item : *v) {
-        if (!item.is_string()) typeMismatch(key, *v, "List<String>");
+        if (!item.is_string())
+            typeMismatch(key, *v, "List<String>");
         list.push_back(item.get<std::string>());
     }
     return list;
 }
 
-bool Preferences::containsKey(const std::string& key) { return find(key) != nullptr; }
+bool Preferences::containsKey(const std::string& key) {
+    return find(key) != nullptr;
+}
 
 std::vector<std::string> Preferences::getKeys() {
     refreshIfChanged();
     std::vector<std::string> keys;
     for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-        if (!it.value().is_null()) keys.push_back(it.key());
+        if (!it.value().is_null())
+            keys.push_back(it.key());
     }
     return keys;
 }
@@ -230,7 +349,9 @@ void Preferences::setStringList(const std::string& key, const std::vector<std::s
     write(key, &v);
 }
 
-void Preferences::remove(const std::string& key) { write(key, nullptr); }
+void Preferences::remove(const std::string& key) {
+    write(key, nullptr);
+}
 
 namespace {
 

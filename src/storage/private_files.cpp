@@ -1,3 +1,6 @@
+// Windows: private_files_win32.cpp.
+#ifndef _WIN32
+
 #include "storage/private_files.h"
 
 #include <fcntl.h>
@@ -126,3 +129,5 @@ fs::path keepCorruptedCopy(const fs::path& file, std::int64_t millis) {
 }
 
 }  // namespace lumaplan
+
+#endif

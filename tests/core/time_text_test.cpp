@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <random>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ TEST(TimeTextWriter, WritesMillisecondsAlwaysMicrosecondsOnlyWhenSetAndZOnlyForU
         {DateTime::local(2025, 3, 1, 9, 30).toUtc(), "2025-03-01T00:30:00.000Z"},
         {DateTime::utc(2025, 3, 1, 20).toLocal(), "2025-03-02T05:00:00.000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(toTimeText(c.value), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(toTimeText(c.value), c.text);
 }
 
 TEST(TimeTextReader, ReadsEveryAcceptedForm) {
@@ -73,9 +74,10 @@ TEST(TimeTextReader, ReadsEveryAcceptedForm) {
 }
 
 TEST(TimeTextReader, RejectsEverythingElse) {
-    for (const char* text : {"", " ", "2025", "2025-03", "2025-3-1", "25-03-01", "2025-03-01T", "2025-03-01t09:30",
-                             "2025-03-01T9:30", "2025-03-01T09:30:00.", "2025-03-01T09:30:00+9", "2025/03/01",
-                             "2025-03-01T09:30:00Zjunk", "2025-03-01 Z", " 2025-03-01", "2025-03-01 ", "now", "1700000000000"}) {
+    for (const char* text :
+         {"", " ", "2025", "2025-03", "2025-3-1", "25-03-01", "2025-03-01T", "2025-03-01t09:30",
+          "2025-03-01T9:30", "2025-03-01T09:30:00.", "2025-03-01T09:30:00+9", "2025/03/01",
+          "2025-03-01T09:30:00Zjunk", "2025-03-01 Z", " 2025-03-01", "2025-03-01 ", "now", "1700000000000"}) {
         EXPECT_FALSE(tryParseTimeText(text).has_value()) << '"' << text << '"';
         EXPECT_THROW(parseTimeText(text), FormatError) << '"' << text << '"';
     }
@@ -88,28 +90,35 @@ std::optional<DateTime> readWithOldPattern(const std::string& text) {
                                     R"((?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
                                     R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
     std::smatch m;
-    if (!std::regex_match(text, m, pattern)) return std::nullopt;
+    if (!std::regex_match(text, m, pattern))
+        return std::nullopt;
     auto group = [&m](int i) { return m[i].matched ? std::atoi(m[i].str().c_str()) : 0; };
     int micros = 0;
     const std::string digits = m[7].str();
-    for (int i = 0; i < 6; ++i) micros = micros * 10 + (i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0);
+    for (int i = 0; i < 6; ++i)
+        micros = micros * 10 + (i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0);
     const int year = std::atoi(m[1].str().c_str());
     if (!m[8].matched)
-        return DateTime::local(year, group(2), group(3), group(4), group(5), group(6), micros / 1000, micros % 1000);
+        return DateTime::local(year, group(2), group(3), group(4), group(5), group(6), micros / 1000,
+                               micros % 1000);
     int offset = m[9].matched ? group(10) * 60 + group(11) : 0;
-    if (m[9].str() == "-") offset = -offset;
-    return DateTime::utc(year, group(2), group(3), group(4), group(5) - offset, group(6), micros / 1000, micros % 1000);
+    if (m[9].str() == "-")
+        offset = -offset;
+    return DateTime::utc(year, group(2), group(3), group(4), group(5) - offset, group(6), micros / 1000,
+                         micros % 1000);
 }
 
 TEST(TimeTextReader, AcceptsExactlyWhatTheOldPatternAccepted) {
-    const std::vector<std::string> pieces = {"2025", "02025", "202503", "1234567", "+", "-", "03", "01", "1", "T", " ",
-                                             ":", "30", "00", "09", ".", ",", "5", "1234567", "Z", "z", "x", "t"};
+    const std::vector<std::string> pieces = {"2025", "02025", "202503",  "1234567", "+",  "-",  "03", "01",
+                                             "1",    "T",     " ",       ":",       "30", "00", "09", ".",
+                                             ",",    "5",     "1234567", "Z",       "z",  "x",  "t"};
     std::mt19937 random(20251216);
     int accepted = 0;
     for (int round = 0; round < 40000; ++round) {
         std::string text;
         const int count = 1 + static_cast<int>(random() % 12);
-        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
         const auto expected = readWithOldPattern(text);
         const auto read = tryParseTimeText(text);
         ASSERT_EQ(read.has_value(), expected.has_value()) << '"' << text << '"';
@@ -176,6 +185,9 @@ TEST(DateTimeFields, MillisecondsAndNegativeInstants) {
     EXPECT_EQ(toTimeText(before), "1969-12-31T23:59:59.998500Z");
 }
 
+// Windows reads its zone from the system, not from TZ, and once: its daylight-saving case runs in a
+// second process (windows_date_time_test.cpp).
+#ifndef _WIN32
 // Runs a block with another TZ and restores the test zone.
 class WithZone {
 public:
@@ -204,6 +216,7 @@ TEST(DateTimeFields, DaylightSavingGapAndOverlap) {
     EXPECT_EQ(toTimeText(DateTime::local(2025, 11, 2, 12)), "2025-11-02T12:00:00.000");
     EXPECT_EQ(DateTime::local(2025, 7, 1).timeZoneOffsetSeconds(), -4 * 3600);
 }
+#endif
 
 }  // namespace
 }  // namespace lumaplan

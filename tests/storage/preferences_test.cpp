@@ -1,8 +1,10 @@
 #include "storage/preferences.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <functional>
@@ -83,9 +85,11 @@ TEST_F(PreferencesTest, AnUnreadableFileReadsEmptyAndIsKeptBeforeTheFirstWrite) 
 
 TEST_F(PreferencesTest, AWriteLeavesNoTemporaryFileBehind) {
     Preferences prefs(file);
-    for (int i = 0; i < 5; ++i) prefs.setInt("k" + std::to_string(i), i);
+    for (int i = 0; i < 5; ++i)
+        prefs.setInt("k" + std::to_string(i), i);
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"preferences.json", "preferences.json.lock"}));
 }
@@ -107,7 +111,11 @@ TEST_F(PreferencesTest, AWriteThatChangesNothingLeavesTheFileAlone) {
     const Case cases[] = {
         {"same integer", [&] { prefs.setInt("n", 1); }, false},
         {"same text", [&] { prefs.setString("s", "text"); }, false},
-        {"same list", [&] { prefs.setStringList("l", {"a", "b"}); }, false},
+        {"same list",
+         [&] {
+             prefs.setStringList("l", {"a", "b"});
+         },
+         false},
         {"removing a missing key", [&] { prefs.remove("missing"); }, false},
         {"the real 1.0 over the integer 1", [&] { prefs.setDouble("n", 1.0); }, true},
         {"another text", [&] { prefs.setString("s", "other"); }, true},
@@ -137,6 +145,8 @@ TEST_F(PreferencesTest, AFailedWriteLeavesTheStoreAsItWas) {
 }
 
 // Two processes write disjoint keys as fast as they can; neither may lose the other's keys.
+// (Windows: windows_storage_test.cpp, with a second process of the test program.)
+#ifndef _WIN32
 TEST_F(PreferencesTest, TwoWriterProcessesNeverLoseEachOthersKeys) {
     constexpr int kKeysPerWriter = 150;
     pid_t children[2];
@@ -147,7 +157,8 @@ TEST_F(PreferencesTest, TwoWriterProcessesNeverLoseEachOthersKeys) {
             Preferences prefs(file);
             for (int i = 0; i < kKeysPerWriter; ++i) {
                 prefs.setInt("w" + std::to_string(writer) + "_" + std::to_string(i), i);
-                prefs.getInt("w" + std::to_string(1 - writer) + "_0");  // reads interleave with the other's writes
+                prefs.getInt("w" + std::to_string(1 - writer) +
+                             "_0");  // reads interleave with the other's writes
             }
             _exit(0);
         }
@@ -163,6 +174,7 @@ TEST_F(PreferencesTest, TwoWriterProcessesNeverLoseEachOthersKeys) {
     EXPECT_EQ(prefs.getInt("w0_149"), 149);
     EXPECT_EQ(prefs.getInt("w1_0"), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace lumaplan

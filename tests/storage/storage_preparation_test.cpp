@@ -1,8 +1,10 @@
 #include "storage/storage_preparation.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -119,7 +121,8 @@ TEST_F(ScrubTest, RemovesOnlyDamagedJsonValuedKeys) {
     StoragePreparation::_scrubCorruptedPrefs(prefs);
     EXPECT_FALSE(prefs.containsKey("calendar_memos__guest"));
     EXPECT_FALSE(prefs.containsKey("todos"));
-    for (const char* kept : {"calendar_memos__Ab9", "ui_prefs__local", "weeklyQuestProgress__x", "memo__guest", "todosx"})
+    for (const char* kept :
+         {"calendar_memos__Ab9", "ui_prefs__local", "weeklyQuestProgress__x", "memo__guest", "todosx"})
         EXPECT_TRUE(prefs.containsKey(kept)) << kept;
     EXPECT_FALSE(Preferences(dir / "preferences.json").containsKey("todos"));  // gone from the file too
 }
@@ -161,6 +164,8 @@ TEST_F(ScrubTest, DamagedValuesAreRemovedOnlyAfterTheFileIsKept) {
     setDefaultClock(nullptr);
 }
 
+// (Windows: windows_storage_test.cpp.)
+#ifndef _WIN32
 TEST(PreferencesRepair, TemporaryFilesOfWritersThatDiedAreRemovedAtStart) {
     TempDir dir;
     const fs::path file = dir / "preferences.json";
@@ -178,6 +183,7 @@ TEST(PreferencesRepair, TemporaryFilesOfWritersThatDiedAreRemovedAtStart) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(readText(file), "{\"theme_mode\":\"dark\"}");
 }
+#endif
 
 }  // namespace
 }  // namespace lumaplan

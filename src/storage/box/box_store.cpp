@@ -38,8 +38,13 @@ std::string BoxStore::_pathFor(const std::string& lowerName, const char* extensi
         throw BoxError("Invalid box name \"" + lowerName + "\".");
     }
     std::string path = m_folder;
+#ifdef _WIN32
+    if (path.back() != '/' && path.back() != '\\')
+        path += '\\';
+#else
     if (path.back() != '/')
         path += '/';
+#endif
     return path + lowerName + extension;
 }
 

@@ -1,9 +1,11 @@
+#ifndef _WIN32
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -17,9 +19,11 @@ namespace lumaplan {
 
 namespace {
 
+#ifndef _WIN32
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error = errno) {
     throw BoxError(what + " " + path + ": " + std::strerror(error));
 }
+#endif
 
 class BufferBytes final : public BoxFileBytes {
 public:
@@ -33,6 +37,7 @@ private:
     std::size_t m_size;
 };
 
+#ifndef _WIN32
 // The file's pages from the page cache, without a copy. Only the box that holds the lock changes
 // the file, and it does so after the mapping is gone.
 class MappedBytes final : public BoxFileBytes {
@@ -195,6 +200,7 @@ public:
             fail("Cannot sync", path, error);
     }
 };
+#endif
 
 }  // namespace
 
@@ -204,9 +210,12 @@ std::unique_ptr<BoxFileBytes> BoxFile::readAll() {
     return buffer;
 }
 
+// Windows: system_box_file_system_win32.cpp.
+#ifndef _WIN32
 std::shared_ptr<BoxFileSystem> systemBoxFileSystem() {
     static const auto fileSystem = std::make_shared<PosixFileSystem>();
     return fileSystem;
 }
+#endif
 
 }  // namespace lumaplan

@@ -532,6 +532,9 @@ TEST_F(BoxStoreTest, AWriteWhoseSyncFailsIsUndone) {
 // Box files hold the user's data: a new folder, box file, lock file or copy of a damaged file is
 // readable by its owner only.
 TEST_F(BoxStoreTest, FilesAndFoldersTheStoreCreatesAreOwnerOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file modes: the folders under the user's profile are the user's own";
+#endif
     const auto modeOf = [](const std::filesystem::path& path) {
         return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
     };
