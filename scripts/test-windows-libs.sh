@@ -116,8 +116,13 @@ echo "wine prefix ready in $((SECONDS - started)) s"
 
 # Lunar dates come from the ICU that the Windows program ships; it is not built for MinGW here, so the
 # suites that convert lunar dates are skipped under wine (they run in the Linux build).
-lunar_suites="LunarCalendar*:LunarMonthCache*:KoreanPublicHolidays*:BasicIcs*"
-lunar_suites+=":RecurringOccurrenceTest.OccurrenceRuleTable:RecurringOccurrenceTest.EventsOfADaySortByTitleKeepingLoadedOrderOnTies"
+lunar_tests="LunarCalendarTest.*:LunarMonthCacheTest.*:KoreanPublicHolidaysTest.*"
+lunar_tests+=":BasicIcsTest.IsTheGeneratorsCurrentOutput:BasicIcsTest.LunarHolidaysSitOnTheirLunarDates"
+lunar_tests+=":RecurringOccurrenceTest.OccurrenceRuleTable:RecurringOccurrenceTest.EventsOfADaySortByTitleKeepingLoadedOrderOnTies"
+# Counts the tests of a program that a filter selects, so that the skipped ones show in the total.
+count_tests() {
+  (cd "$out" && timeout 120 wine "$1.exe" --gtest_list_tests --gtest_filter="$2" 2>/dev/null) | tr -d '\r' | grep -c '^  '
+}
 
 # Runs one test program under wine and counts its results. Output goes through a file: wine's helper
 # processes may keep a pipe open after the program has ended.
@@ -146,10 +151,14 @@ run() {
 }
 
 started=$SECONDS
-echo "skipped under wine (lunar dates need the bundled ICU): $lunar_suites"
-run core_tests "-$lunar_suites"
+for program in core_tests planner_tests; do
+  left_out=$(count_tests "$program" "$lunar_tests")
+  skipped=$((skipped + left_out))
+  [ "$left_out" -gt 0 ] && echo "SKIP $program: $left_out tests of lunar dates, which come from the ICU that only the Windows program ships"
+done
+run core_tests "-$lunar_tests"
 run storage_tests
-run planner_tests "-$lunar_suites"
+run planner_tests "-$lunar_tests"
 
 # Windows has one zone for the whole system; wine takes each process's zone from TZ, so the
 # daylight-saving rules are checked by a process of its own in New York.

@@ -58,20 +58,18 @@ std::vector<std::wstring> namesIn(const fs::path& folder) {
     return names;
 }
 
-// A handle that shares reading only, as an editor or a virus scanner may hold a file: while it is
+// A handle of another program (an editor, a virus scanner) that does not share deletion: while it is
 // open, Windows refuses to delete or replace the file.
 class HeldOpen {
 public:
-    explicit HeldOpen(const fs::path& file)
-        : m_handle(::CreateFileW((LR"(\\?\)" + file.native()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    explicit HeldOpen(const fs::path& file, DWORD share = FILE_SHARE_READ)
+        : m_handle(::CreateFileW((LR"(\\?\)" + file.native()).c_str(), GENERIC_READ, share, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldOpen() { release(); }
-    bool held() const { return m_handle != INVALID_HANDLE_VALUE; }
-    void release() {
+    ~HeldOpen() {
         if (held())
             ::CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
     }
+    bool held() const { return m_handle != INVALID_HANDLE_VALUE; }
 
 private:
     HANDLE m_handle;
@@ -272,6 +270,33 @@ TEST(WindowsFiles, AReplaceThatWindowsRefusesLeavesTheOldFileAndSaysWhy) {
     // Once the other program lets go, the same writes go through.
     writeFileAtomically(prefs, "{\"new\":2}");
     EXPECT_EQ(readText(prefs), "{\"new\":2}");
+}
+
+// A scanner that reads the box file while the box writes to it: the compaction's rename is refused,
+// the write that asked for it still counts, and the next write after the scanner let go compacts.
+TEST(WindowsBoxStore, ACompactionThatWindowsRefusesKeepsTheBoxWholeAndWaitsForTheNextWrite) {
+    TempDir dir;
+    BoxStore store;
+    store.setCurrentFolder(utf8(dir.path()));
+    auto box = store.openBox("busy");
+    box->put("other", "kept");
+    const fs::path file = dir / "busy.box";
+    std::uintmax_t grown = 0;
+    {
+        HeldOpen scanner(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(scanner.held());
+        for (int i = 0; i < 100; ++i)
+            box->put("memo", std::to_string(i));
+        EXPECT_EQ(box->get("memo"), BoxValue("99"));
+        grown = fs::file_size(file);
+        EXPECT_FALSE(fs::exists(dir / "busy.boxc"));
+    }
+    box->put("memo", "100");
+    EXPECT_LT(fs::file_size(file), grown / 10);
+    box->close();
+    auto again = store.openBox("busy");
+    EXPECT_EQ(again->get("memo"), BoxValue("100"));
+    EXPECT_EQ(again->get("other"), BoxValue("kept"));
 }
 
 TEST(WindowsFiles, TemporaryFilesOfWritersThatDiedAreRemoved) {
