@@ -61,7 +61,7 @@ object() { local rel=${1#"$root"/}; rel=${rel#"$out"/}; echo "obj/${rel%.*}.o"; 
   echo "cxx = $launcher $CXX"
   echo "common = -std=c++20 -O1 -g0 -DNOMINMAX -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0A00 -I$root/src -isystem $out/include"
   echo "srcflags = \$common -Wall -Wextra -Werror"
-  echo "testflags = \$common -Wall -Wextra -Werror -Wno-error=unused-function -I$root/tests -include $root/tests/windows/posix_compat.h -isystem $gtest/googletest/include -isystem $gtest/googlemock/include"
+  echo "testflags = \$common -Wall -Wextra -Werror -I$root/tests -include $root/tests/windows/posix_compat.h -isystem $gtest/googletest/include -isystem $gtest/googlemock/include"
   echo "gtestflags = -std=c++20 -O1 -g0 -isystem $gtest/googletest/include -isystem $gtest/googlemock/include -I$gtest/googletest -I$gtest/googlemock"
   echo "rule cxx"
   echo "  command = \$cxx \$flags -MMD -MF \$out.d -c \$in -o \$out"

@@ -2,8 +2,9 @@
 // when it starts, and the test script sets Asia/Seoul there); the arguments are read as UTF-16, so a
 // child process gets Korean paths whole.
 #include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include <cstdio>
 
