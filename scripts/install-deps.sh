@@ -11,12 +11,16 @@ PACKAGES=(
   qt6-networkauth-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qcoro-qt6-dev qtkeychain-qt6-dev
   qt6-translations-l10n
   libgl-dev libxkbcommon-dev
+  # the X11 overlay backend (Xlib, the Shape extension)
+  libx11-dev libxext-dev
   # plain libraries
   nlohmann-json3-dev libicu-dev zlib1g-dev libsqlite3-dev libisal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # headless GUI, screenshots, Korean and Japanese text
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
+  # overlay mode on a real X11 desktop: a window manager, synthetic input, window inspection, a wallpaper
+  openbox xdotool x11-utils imagemagick
   # the Debian package: CPack's dependency scan (file, dpkg-shlibdeps) and the checks of what it installs
   file dpkg-dev desktop-file-utils appstream lintian
   # Windows cross-builds of the Qt-free libraries, run under wine; the Windows installer script

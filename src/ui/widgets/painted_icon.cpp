@@ -171,6 +171,19 @@ void drawOnGrid(QPainter& p, IconKind kind, const QColor& c) {
             path.closeSubpath();
             p.drawPath(path);
             break;
+        case IconKind::Drop:
+            path.moveTo(12, 3.5);
+            path.cubicTo(12, 3.5, 5.5, 10.5, 5.5, 14.5);
+            path.cubicTo(5.5, 18.2, 8.4, 20.5, 12, 20.5);
+            path.cubicTo(15.6, 20.5, 18.5, 18.2, 18.5, 14.5);
+            path.cubicTo(18.5, 10.5, 12, 3.5, 12, 3.5);
+            p.drawPath(path);
+            break;
+        case IconKind::Mouse:
+            p.drawRoundedRect(QRectF(6.5, 3.5, 11, 17), 5.5, 5.5);
+            p.drawLine(QPointF(12, 3.5), QPointF(12, 9.5));
+            p.drawLine(QPointF(6.5, 9.5), QPointF(17.5, 9.5));
+            break;
         case IconKind::Tune:
             p.drawLine(QPointF(4, 7), QPointF(20, 7));
             p.drawLine(QPointF(4, 12), QPointF(20, 12));

@@ -55,6 +55,8 @@ enum class IconKind {
     Copy,
     OpenInNew,
     Remove,
+    Drop,
+    Mouse,
 };
 
 class PaintedIcon {
