@@ -32,10 +32,12 @@ finish() {
 }
 
 # ---- build: one object per source (ccache caches those), side by side, then linked statically -------
+# The Win32 code, the desktop backend over it, and the plain overlay rules of core it uses.
 src=src/desktop/platform/win32
 sources=("$src/desktop_windows_win32.cpp" "$src/overlay_win32.cpp" "$src/desktop_capture_win32.cpp"
-         "$src/desktop_wallpaper_win32.cpp" tests/desktop/platform/win32/desktop_win32_checks.cpp)
-flags=(-std=c++20 -O1 -Wall -Wextra -Werror -I"$src")
+         "$src/desktop_wallpaper_win32.cpp" "$src/win32_desktop_backend.cpp" "$src/win32_backend_factory.cpp"
+         src/core/desktop/overlay_rules.cpp tests/desktop/platform/win32/desktop_win32_checks.cpp)
+flags=(-std=c++20 -O1 -Wall -Wextra -Werror -Isrc -I"$src")
 build_all() {
   local pids=() objects=() ok=1
   for source in "${sources[@]}"; do

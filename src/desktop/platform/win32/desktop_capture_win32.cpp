@@ -2,9 +2,9 @@
 
 #include <dwmapi.h>
 
-#include <algorithm>
-#include <cstddef>
+#include <new>
 
+#include "core/desktop/overlay_rules.h"
 #include "desktop_windows_win32.h"
 
 namespace lumaplan::win32 {
@@ -12,8 +12,6 @@ namespace lumaplan::win32 {
 namespace {
 
 constexpr DWORD kSettleMs = 90;
-constexpr std::size_t kSampleStrideBytes = 800;  // every 200th pixel
-constexpr std::size_t kMaxSamples = 2000;
 
 // Shows the hidden main window again however the capture ends.
 class ShowAgain {
@@ -31,38 +29,12 @@ private:
 };
 
 std::optional<DesktopCapture> usable(std::optional<DesktopCapture> capture) {
-    if (capture && !isLikelyBlank(capture->pixels))
+    if (capture && !overlay::isLikelyBlank(capture->pixels))
         return capture;
     return std::nullopt;
 }
 
 }  // namespace
-
-bool isLikelyBlank(std::span<const std::uint8_t> pixels) {
-    if (pixels.empty())
-        return true;
-    long long count = 0;
-    long long sum = 0;
-    long long sumOfSquares = 0;
-    int lowest = 255;
-    int highest = 0;
-    for (std::size_t offset = 0; offset + 2 < pixels.size() && count < static_cast<long long>(kMaxSamples);
-         offset += kSampleStrideBytes) {
-        int brightness = (pixels[offset] + pixels[offset + 1] + pixels[offset + 2]) / 3;
-        lowest = std::min(lowest, brightness);
-        highest = std::max(highest, brightness);
-        sum += brightness;
-        sumOfSquares += static_cast<long long>(brightness) * brightness;
-        ++count;
-    }
-    if (count == 0)
-        return true;
-    long long mean = sum / count;
-    long long variance = sumOfSquares / count - mean * mean;
-    bool varied = highest - lowest > 11 || variance > 39;
-    bool lit = mean > 9 || variance > 79;
-    return !(varied && lit);
-}
 
 std::optional<DesktopCapture> captureFromHdc(HWND window, int width, int height, int x, int y,
                                              bool windowSource) {
@@ -128,10 +100,12 @@ std::optional<DesktopCapture> captureDesktop(std::wstring_view windowClass, int 
         }
         ClientToScreen(mainWindow, &origin);
     }
-    int captureWidth = width > 0 ? width : defaultWidth;
-    int captureHeight = height >= 1 ? height : defaultHeight;
-    if (captureWidth <= 0 || captureHeight <= 0)
+    std::optional<overlay::PictureSize> size =
+        overlay::captureSize(width, height, defaultWidth, defaultHeight);
+    if (!size)
         return std::nullopt;
+    const int captureWidth = size->width;
+    const int captureHeight = size->height;
 
     if (mainWindow != nullptr)
         ShowWindow(mainWindow, SW_HIDE);

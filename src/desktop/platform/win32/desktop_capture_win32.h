@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +24,8 @@ struct DesktopCapture {
 // A capture at the main window's client area (the main window is this process's window of class
 // `windowClass`, found by the title rules). `width` and `height` are physical pixels; 0 or less takes
 // the main window's client size. The main window is hidden for the capture and always shown again
-// (without activation). None when the size is not above 0 or every source gives a blank picture.
+// (without activation). None when the size is not above 0 or every source gives a blank picture
+// (overlay::captureSize, overlay::isLikelyBlank).
 std::optional<DesktopCapture> captureDesktop(std::wstring_view windowClass, int width, int height);
 
 // width × height pixels of `window`'s device context (0: the screen) from the screen point x, y
@@ -33,9 +33,5 @@ std::optional<DesktopCapture> captureDesktop(std::wstring_view windowClass, int 
 // no scan line was copied.
 std::optional<DesktopCapture> captureFromHdc(HWND window, int width, int height, int x, int y,
                                              bool windowSource);
-
-// True when the picture is probably empty (black, one flat colour): samples every 200th pixel (at most
-// 2000) and looks at the spread, mean and variance of their brightness.
-bool isLikelyBlank(std::span<const std::uint8_t> pixels);
 
 }  // namespace lumaplan::win32

@@ -39,22 +39,26 @@ bool isUsableFile(std::wstring_view path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::optional<std::wstring> currentWallpaperPath() {
+std::vector<std::wstring> wallpaperCandidates() {
     wchar_t buffer[kPathUnits] = {};
     if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, kPathUnits, buffer, 0))
-        return std::nullopt;
+        return {};
     buffer[kPathUnits - 1] = L'\0';
-    std::wstring path = trimmed(buffer);
-    if (path.empty())
-        return std::nullopt;
-    if (isUsableFile(path))
-        return path;
+    std::vector<std::wstring> candidates;
+    candidates.push_back(trimmed(buffer));
+    if (candidates.front().empty())
+        return {};
     std::wstring appData = environmentValue(L"APPDATA");
-    if (appData.empty())
-        return std::nullopt;
-    std::wstring transcoded = appData + L"\\Microsoft\\Windows\\Themes\\TranscodedWallpaper";
-    if (isUsableFile(transcoded))
-        return transcoded;
+    if (!appData.empty())
+        candidates.push_back(appData + L"\\Microsoft\\Windows\\Themes\\TranscodedWallpaper");
+    return candidates;
+}
+
+std::optional<std::wstring> currentWallpaperPath() {
+    for (const std::wstring& candidate : wallpaperCandidates()) {
+        if (isUsableFile(candidate))
+            return candidate;
+    }
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumaplan::win32 {
 
@@ -13,6 +14,10 @@ namespace lumaplan::win32 {
 // (%APPDATA%\Microsoft\Windows\Themes\TranscodedWallpaper) when that exists; else none (a solid-colour
 // desktop, a deleted file without a copy, a failed call). Paths come back trimmed.
 std::optional<std::wstring> currentWallpaperPath();
+
+// The paths that may name the wallpaper, best first, unchecked: SPI_GETDESKWALLPAPER's (trimmed), then
+// the transcoded copy when APPDATA is set. Empty when the call fails or gives a blank path.
+std::vector<std::wstring> wallpaperCandidates();
 
 // A path that is not blank after trimming and names an existing file (not a folder).
 bool isUsableFile(std::wstring_view path);

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "core/desktop/overlay_rules.h"
 
 namespace lumaplan::win32 {
 
@@ -28,8 +32,8 @@ std::wstring windowTitle(HWND window) {
 struct MainWindowSearch {
     DWORD processId = 0;
     std::wstring_view windowClass;
-    HWND exact = nullptr;
-    HWND fallback = nullptr;
+    std::vector<HWND> windows;
+    std::vector<std::string> titles;  // UTF-8
 };
 
 BOOL CALLBACK visitTopLevelWindow(HWND window, LPARAM context) {
@@ -40,22 +44,15 @@ BOOL CALLBACK visitTopLevelWindow(HWND window, LPARAM context) {
     GetWindowThreadProcessId(window, &owner);
     if (owner != search.processId || className(window) != search.windowClass)
         return TRUE;
-    std::wstring title = windowTitle(window);
-    if (title == kMainWindowTitle) {
-        search.exact = window;
-        return FALSE;
-    }
-    if (isOtherProgramWindowTitle(title))
-        return TRUE;
-    if (search.fallback == nullptr)
-        search.fallback = window;
+    search.windows.push_back(window);
+    search.titles.push_back(utf8(windowTitle(window)));
     return TRUE;
 }
 
 }  // namespace
 
 bool isOtherProgramWindowTitle(std::wstring_view title) {
-    return title.find(L"Overlay Controls") != std::wstring_view::npos || title.starts_with(L"Settings -");
+    return overlay::isOtherWindowTitle(utf8(title));
 }
 
 HWND findMainWindowHwnd(std::wstring_view windowClass) {
@@ -63,7 +60,9 @@ HWND findMainWindowHwnd(std::wstring_view windowClass) {
     search.processId = GetCurrentProcessId();
     search.windowClass = windowClass;
     EnumWindows(visitTopLevelWindow, reinterpret_cast<LPARAM>(&search));
-    return search.exact != nullptr ? search.exact : search.fallback;
+    std::vector<std::string_view> titles(search.titles.begin(), search.titles.end());
+    std::optional<std::size_t> chosen = overlay::chooseMainWindow(titles);
+    return chosen ? search.windows[*chosen] : nullptr;
 }
 
 DesktopHosts findDesktopHosts() {

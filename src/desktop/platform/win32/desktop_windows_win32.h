@@ -18,11 +18,11 @@ namespace lumaplan::win32 {
 using LogLine = std::function<void(std::string_view line)>;
 
 // The main window's exact title; other titles of the same class are a fallback unless they belong to
-// the program's other windows.
+// the program's other windows (the rules are overlay::chooseMainWindow's).
 inline constexpr std::wstring_view kMainWindowTitle = L"Lumaplan";
 
-// The title rules of the main-window search: true for the program's other windows ("Settings -" at the
-// start, or "Overlay Controls" anywhere), which are never taken for the main window.
+// The title rules of the main-window search (overlay::isOtherWindowTitle): true for the program's other
+// windows ("Settings -" at the start, or "Overlay Controls" anywhere), never taken for the main window.
 bool isOtherProgramWindowTitle(std::wstring_view title);
 
 // The search over the top-level windows (EnumWindows): visible windows of this process whose class is

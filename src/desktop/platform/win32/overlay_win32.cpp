@@ -68,6 +68,16 @@ void OverlayWin32::log(std::string_view line) const {
         m_log(line);
 }
 
+void OverlayWin32::setMainWindow(HWND window) {
+    if (window == nullptr || !IsWindow(window))
+        return;
+    wchar_t name[256] = {};
+    int length = GetClassNameW(window, name, 256);
+    if (length > 0)
+        m_windowClass.assign(name, length);
+    m_mainWindow = window;
+}
+
 HWND OverlayWin32::mainWindow() {
     if (m_mainWindow != nullptr && IsWindow(m_mainWindow))
         return m_mainWindow;
@@ -140,12 +150,24 @@ void OverlayWin32::moveBelowAllWindows() {
         log("⚠️ HWND 탐색 실패: 창 핸들을 찾지 못했습니다.");
         return;
     }
-    if (!SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kRestackFlags) ||
-        !SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, kRestackFlags)) {
-        log("❌ moveBelowAllWindows 실패: " + win32ErrorText("SetWindowPos", GetLastError()));
+    std::string error = pushBelowAllWindows();
+    if (!error.empty()) {
+        log("❌ moveBelowAllWindows 실패: " + error);
         return;
     }
     log("🪟 창을 바탕화면 바로 위로 이동 완료 (HWND=" + handleText(window) + ")");
+}
+
+std::string OverlayWin32::pushBelowAllWindows() {
+    if (m_embedded || m_attached)
+        return {};
+    HWND window = mainWindow();
+    if (window == nullptr)
+        return "no main window";
+    if (!SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kRestackFlags) ||
+        !SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, kRestackFlags))
+        return win32ErrorText("SetWindowPos", GetLastError());
+    return {};
 }
 
 void OverlayWin32::applyOverlayFrame() {

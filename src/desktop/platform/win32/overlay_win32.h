@@ -43,6 +43,11 @@ public:
     OverlayWin32(const OverlayWin32&) = delete;
     OverlayWin32& operator=(const OverlayWin32&) = delete;
 
+    // The window host's own word for its main window: its class becomes the class the search looks
+    // for, and the handle is cached. 0 or a handle that is no window changes nothing.
+    void setMainWindow(HWND window);
+    const std::wstring& windowClass() const { return m_windowClass; }
+
     // The main window: the cached handle while IsWindow confirms it, else the top-level search, else
     // FindWindow by class and title "Lumaplan", then by class alone (this process's windows only, title
     // rules kept). Cached when found; 0 when there is none.
@@ -58,8 +63,11 @@ public:
     // Removes WS_EX_LAYERED from the main window when it has it, then refreshes its frame.
     void clearLayeredStyleIfAny();
     // The main window to the bottom of the stack (no top-most, then HWND_BOTTOM); skipped while embedded
-    // in or attached to the desktop layer.
+    // in or attached to the desktop layer. Logs what it did or why not.
     void moveBelowAllWindows();
+    // The same push without log lines, for a caller that logs itself: empty when pushed or skipped,
+    // else what failed.
+    std::string pushBelowAllWindows();
 
     // What entering and leaving overlay mode do natively, once the Qt side has made the window
     // frameless (resp. framed again) and put its bounds back: no border colour, frame refresh, to the

@@ -24,6 +24,7 @@
 #include "desktop_wallpaper_win32.h"
 #include "desktop_windows_win32.h"
 #include "overlay_win32.h"
+#include "win32_desktop_backend.h"
 
 namespace {
 
@@ -736,45 +737,6 @@ void theDesktopIsCapturedBehindTheMainWindow() {
     }
 }
 
-struct BlankCase {
-    const char* name;
-    std::vector<std::uint8_t> pixels;
-    bool blank;
-};
-
-std::vector<std::uint8_t> picture(int pixels, const std::function<std::uint8_t(int pixel)>& brightness) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pixels) * 4, 0xFF);
-    for (int i = 0; i < pixels; ++i)
-        bytes[i * 4] = bytes[i * 4 + 1] = bytes[i * 4 + 2] = brightness(i);
-    return bytes;
-}
-
-void theBlankTestFollowsItsThresholds() {
-    // Samples fall on every 200th pixel; `sample` is the index of the sample a pixel belongs to.
-    auto sample = [](int pixel) { return pixel / 200; };
-    const std::vector<BlankCase> cases = {
-        {"empty", {}, true},
-        {"black", picture(200 * 100, [](int) { return 0; }), true},
-        {"one flat colour", picture(200 * 100, [](int) { return 180; }), true},
-        {"100 x 1: one sample", picture(100, [](int p) { return p == 0 ? 0 : 255; }), true},
-        {"dark with icons: spread 12, mean 10",
-         picture(200 * 100, [&](int p) { return sample(p) % 2 == 0 ? 4 : 16; }), false},
-        // 99 samples, 9 of them brighter: mean 51 and variance 10 (spread 11), 21 (spread 12).
-        {"spread 11, variance 10", picture(200 * 99, [&](int p) { return sample(p) % 11 == 0 ? 61 : 50; }),
-         true},
-        {"spread 12, variance 21", picture(200 * 99, [&](int p) { return sample(p) % 11 == 0 ? 62 : 50; }),
-         false},
-        {"spread 12 but mean 9", picture(200 * 100, [&](int p) { return sample(p) % 2 == 0 ? 3 : 15; }),
-         true},
-        {"variance 81 lights a dark picture",
-         picture(200 * 100, [&](int p) { return sample(p) % 2 == 0 ? 0 : 18; }), false},
-    };
-    for (const BlankCase& c : cases) {
-        if (lumaplan::win32::isLikelyBlank(c.pixels) != c.blank)
-            fail(std::string(c.name) + ": expected " + (c.blank ? "blank" : "not blank"));
-    }
-}
-
 // ---- wallpaper ----------------------------------------------------------------------------------
 
 void theWallpaperPathFallsBackToTheTranscodedCopy() {
@@ -833,6 +795,105 @@ void theWallpaperPathFallsBackToTheTranscodedCopy() {
     CHECK(lumaplan::win32::isUsableFile(L" " + picture));
 }
 
+// ---- the desktop backend ------------------------------------------------------------------------
+
+struct BackendWindowCase {
+    const char* name;
+    bool maximized;
+};
+
+void theBackendTakesAWindowIntoOverlayModeAndBack() {
+    for (BackendWindowCase c : {BackendWindowCase{"normal", false}, BackendWindowCase{"maximized", true}}) {
+        const std::string name = c.name;
+        Windows windows;
+        windows.desktop(true);
+        HWND window =
+            windows.add(kHostClass, L"Lumaplan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {150, 120, 650, 520});
+        HWND child = windows.add(kHostClass, L"", WS_CHILD | WS_VISIBLE, {0, 0, 40, 40}, window);
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+        lumaplan::Win32DesktopBackend backend;
+        g_log.clear();
+        backend.setLogSink([](const std::string& line) { g_log.push_back(line); });
+        backend.setMainWindow(reinterpret_cast<lumaplan::NativeWindow>(window));
+        const std::optional<lumaplan::WindowBounds> bounds = backend.windowBounds();
+        if (c.maximized)
+            ShowWindow(window, SW_MAXIMIZE);
+        CHECK(backend.isMaximized() == c.maximized);
+        if (!bounds) {
+            fail(name + ": no bounds");
+            continue;
+        }
+        RECT client = {};
+        GetClientRect(window, &client);
+
+        backend.prepareOverlay();
+        CHECK(!IsZoomed(window));
+        LONG_PTR ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
+        CHECK((ex & WS_EX_TOOLWINDOW) != 0 && (ex & WS_EX_APPWINDOW) == 0);
+        CHECK((GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME) == 0);
+        backend.applyOverlayFrame(*bounds);
+        LONG_PTR frameless = GetWindowLongPtrW(window, GWL_STYLE);
+        CHECK((frameless & WS_POPUP) != 0 && (frameless & WS_CAPTION) == 0);
+        RECT rect = windowRect(window);
+        if (rect.left != bounds->left || rect.top != bounds->top || rect.right - rect.left != bounds->width ||
+            rect.bottom - rect.top != bounds->height)
+            fail(name + ": the frameless window is not at the saved place and client size");
+        backend.moveBelowAllWindows();
+
+        backend.applyClickThrough(true);
+        CHECK(backend.attachedToDesktopLayer());
+        CHECK(backend.clickThroughEnabled() && transparent(child));
+
+        // Leaving straight from click-through, as a failed step may leave it.
+        backend.restoreNormalWindow(bounds, c.maximized);
+        CHECK(!backend.attachedToDesktopLayer());
+        CHECK(!backend.clickThroughEnabled() && !transparent(child));
+        CHECK(parentOf(window) == nullptr);
+        CHECK(GetWindowLongPtrW(window, GWL_EXSTYLE) == exStyle);
+        CHECK(IsZoomed(window) == c.maximized);
+        if (!c.maximized) {
+            CHECK(GetWindowLongPtrW(window, GWL_STYLE) == style);
+            RECT after = {};
+            GetClientRect(window, &after);
+            rect = windowRect(window);
+            if (rect.left != bounds->left || rect.top != bounds->top || after.right != client.right ||
+                after.bottom != client.bottom)
+                fail(name + ": the window is not back at its place and size");
+        }
+    }
+}
+
+void theBackendRegistersTheHotKeyAndListsTheWallpaper() {
+    Windows windows;
+    HWND focus = windows.add(kOtherClass, L"Focus", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+    SetForegroundWindow(focus);
+    lumaplan::Win32DesktopBackend backend;
+    int presses = 0;
+    backend.setHotKeyHandler([&presses] { ++presses; });
+    CHECK(backend.setHotKeyEnabled(true));
+    pressCtrlShiftC();
+    CHECK(pumpUntil([&] { return presses == 1; }));
+    CHECK(!backend.setHotKeyEnabled(false));
+
+    // Paths come as UTF-8, the set one first, unchecked.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring picture = std::wstring(temp) + L"\uBC14\uB2E4.jpg";  // 바다.jpg
+    SetEnvironmentVariableW(L"APPDATA", L"C:\\Users\\me\\AppData\\Roaming");
+    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(picture.c_str()), 0);
+    std::vector<std::string> candidates = backend.wallpaperCandidates();
+    CHECK(candidates.size() == 2);
+    if (candidates.size() == 2) {
+        CHECK(candidates[0] == lumaplan::win32::utf8(picture));
+        CHECK(candidates[0].find("\xEB\xB0\x94\xEB\x8B\xA4.jpg") != std::string::npos);
+        CHECK(candidates[1] ==
+              "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Themes\\TranscodedWallpaper");
+    }
+    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(L""), 0);
+    CHECK(backend.wallpaperCandidates().empty());
+}
+
 // ---- running ------------------------------------------------------------------------------------
 
 struct Case {
@@ -884,8 +945,11 @@ int main(int argc, char** argv) {
         {"capture: a painted window, pixel for pixel", aPaintedWindowIsCapturedPixelForPixel},
         {"capture: the desktop behind the main window, from the icon host or the screen",
          theDesktopIsCapturedBehindTheMainWindow},
-        {"capture: the blank test", theBlankTestFollowsItsThresholds},
         {"wallpaper: the set file, the transcoded copy, or none",
          theWallpaperPathFallsBackToTheTranscodedCopy},
+        {"backend: into overlay mode, click-through and back to the window as it was",
+         theBackendTakesAWindowIntoOverlayModeAndBack},
+        {"backend: the hot key's presses, the wallpaper's candidates in UTF-8",
+         theBackendRegistersTheHotKeyAndListsTheWallpaper},
     });
 }
