@@ -89,6 +89,10 @@ public:
     // the transparent styles, push down again, the styles once more when turning on, then the state and
     // z-order log lines.
     void setClickThrough(bool enabled, bool overlayActive);
+    // Whether styles from before click-through are remembered (click-through is on, natively).
+    bool clickThroughStylesRemembered() const {
+        return m_savedExStyle.has_value() || !m_restoreExStyleForClickThroughChildren.empty();
+    }
     // WS_EX_TRANSPARENT of the main (or last attached) window; `requested` when there is no window.
     bool clickThroughEnabled(bool requested);
 

@@ -101,10 +101,12 @@ bool Win32DesktopBackend::attachedToDesktopLayer() const {
 }
 
 void Win32DesktopBackend::restoreNormalWindow(const std::optional<WindowBounds>& bounds, bool maximize) {
-    // From any state: out of the desktop layer and the transparent styles first.
+    // From any state: out of the desktop layer and the transparent styles first (only when they are
+    // still on: turning off twice would strip WS_EX_TRANSPARENT from windows that have it of their own).
     if (m_overlay.embedded())
         m_overlay.attachToDesktopLayer(false);
-    m_overlay.setWindowsClickThrough(false);
+    if (m_overlay.clickThroughStylesRemembered())
+        m_overlay.setWindowsClickThrough(false);
     HWND window = requireWindow();
     const LONG_PTR style = m_normalStyle.value_or(GetWindowLongPtrW(window, GWL_STYLE));
     const LONG_PTR exStyle = m_normalExStyle.value_or(GetWindowLongPtrW(window, GWL_EXSTYLE)) &

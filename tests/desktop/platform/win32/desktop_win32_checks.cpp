@@ -803,13 +803,17 @@ struct BackendWindowCase {
 };
 
 void theBackendTakesAWindowIntoOverlayModeAndBack() {
-    for (BackendWindowCase c : {BackendWindowCase{"normal", false}, BackendWindowCase{"maximized", true}}) {
+    const BackendWindowCase cases[] = {{"normal, click-through off first", false},
+                                       {"maximized, left from click-through", true}};
+    for (const BackendWindowCase& c : cases) {
         const std::string name = c.name;
         Windows windows;
         windows.desktop(true);
         HWND window =
             windows.add(kHostClass, L"Lumaplan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {150, 120, 650, 520});
         HWND child = windows.add(kHostClass, L"", WS_CHILD | WS_VISIBLE, {0, 0, 40, 40}, window);
+        HWND keepsTransparent =
+            windows.add(kHostClass, L"", WS_CHILD | WS_VISIBLE, {50, 0, 90, 40}, window, WS_EX_TRANSPARENT);
         const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
         const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
         lumaplan::Win32DesktopBackend backend;
@@ -845,10 +849,13 @@ void theBackendTakesAWindowIntoOverlayModeAndBack() {
         CHECK(backend.attachedToDesktopLayer());
         CHECK(backend.clickThroughEnabled() && transparent(child));
 
-        // Leaving straight from click-through, as a failed step may leave it.
+        // Leaving as the controller does (click-through off first), and straight from click-through,
+        // as a failed step may leave it.
+        if (!c.maximized)
+            backend.applyClickThrough(false);
         backend.restoreNormalWindow(bounds, c.maximized);
         CHECK(!backend.attachedToDesktopLayer());
-        CHECK(!backend.clickThroughEnabled() && !transparent(child));
+        CHECK(!backend.clickThroughEnabled() && !transparent(child) && transparent(keepsTransparent));
         CHECK(parentOf(window) == nullptr);
         CHECK(GetWindowLongPtrW(window, GWL_EXSTYLE) == exStyle);
         CHECK(IsZoomed(window) == c.maximized);
