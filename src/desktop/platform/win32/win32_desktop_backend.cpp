@@ -1,6 +1,5 @@
 #include "win32_desktop_backend.h"
 
-#include "core/desktop/overlay_rules.h"
 #include "desktop_capture_win32.h"
 #include "desktop_wallpaper_win32.h"
 
@@ -8,8 +7,8 @@ namespace lumaplan {
 
 namespace {
 
-// The styles a normal window has and an overlay window has not: caption and system menu (the frame),
-// the sizing border and the maximize box (resizing).
+// The styles a normal window has and an overlay window has not: caption, system menu and minimize box
+// (the frame), the sizing border and the maximize box (resizing).
 constexpr LONG_PTR kFrameStyles = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr LONG_PTR kResizeStyles = WS_THICKFRAME | WS_MAXIMIZEBOX;
 constexpr UINT kRestackFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;

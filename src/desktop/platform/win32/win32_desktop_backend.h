@@ -10,6 +10,9 @@
 // another process's desktop short of cutting the window's region, which would cut the painted backdrop
 // too. Click-through is the native one (WS_EX_TRANSPARENT inside the desktop layer).
 //
+// The main window is the one setMainWindow names; its window class is what the title search of the
+// capture and of the overlay steps looks for (nothing is found before it is named).
+//
 // UI thread only. The hot key's window is served by the thread's message loop (Qt's dispatcher).
 
 #include <optional>
