@@ -3,19 +3,12 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/theme/contrast.h"
+#include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 
 namespace {
-
-// An opaque colour: `fill` laid over `base`.
-QColor laidOver(const QColor& fill, const QColor& base) {
-    const double a = fill.alphaF();
-    return QColor::fromRgbF(float(fill.redF() * a + base.redF() * (1 - a)),
-                            float(fill.greenF() * a + base.greenF() * (1 - a)),
-                            float(fill.blueF() * a + base.blueF() * (1 - a)));
-}
 
 // The colour moved (darker or lighter, by the backgrounds' brightness) until it reads on all of them.
 QColor legibleOnAll(const QColor& colour, const std::vector<QColor>& backgrounds) {
@@ -46,28 +39,15 @@ QColor CalendarTextColors::event(const RecurringEvent& event) const {
     return otherEvent;
 }
 
-// The fill as the theme gives it, made fainter where text of the theme's text colour would not read
-// on it (on a mid-tone page, as in sunset's dark side, a fill can take away what little contrast
-// there is).
-static QColor legibleFill(QColor fill, const Theme& theme) {
-    for (const QColor& base : {theme.pageBackground, theme.cardColor})
-        while (fill.alphaF() > 0.02 &&
-               Contrast::ratio(theme.scheme.onSurface, laidOver(fill, base)) < Contrast::kBodyText)
-            fill.setAlphaF(fill.alphaF() - 0.02f);
-    return fill;
-}
-
 QColor CalendarTextColors::selectedFill(const Theme& theme) {
-    return legibleFill(theme.extraColors.selectedDayFill.isValid()
-                           ? theme.extraColors.selectedDayFill
-                           : withOpacity(theme.scheme.primaryContainer, 0.70),
-                       theme);
+    return ThemeStyleSheet::selectionFill(theme);
 }
 
 QColor CalendarTextColors::todayFill(const Theme& theme) {
-    return legibleFill(theme.extraColors.todayFill.isValid() ? theme.extraColors.todayFill
-                                                             : withOpacity(theme.scheme.primary, 0.12),
-                       theme);
+    return ThemeStyleSheet::fillUnderText(theme.extraColors.todayFill.isValid()
+                                              ? theme.extraColors.todayFill
+                                              : withOpacity(theme.scheme.primary, 0.12),
+                                          theme);
 }
 
 QColor CalendarTextColors::sundayFill() {
@@ -83,7 +63,7 @@ std::vector<QColor> CalendarTextColors::dayBackgrounds(const Theme& theme) {
     for (const QColor& base : {theme.pageBackground, theme.cardColor}) {
         backgrounds.push_back(base.toRgb());
         for (const QColor& fill : {selectedFill(theme), todayFill(theme), sundayFill(), saturdayFill()})
-            backgrounds.push_back(laidOver(fill, base));
+            backgrounds.push_back(Contrast::laidOver(fill, base));
     }
     return backgrounds;
 }

@@ -105,10 +105,13 @@ CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* paren
     for (int i = 0; i < 3; ++i) {
         auto* segment = new QPushButton(names[i], content);
         segment->setCheckable(true);
-        segment->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; padding: 6px 14px; }"
-                                              "QPushButton:checked { background: %2; color: %3; }")
-                                   .arg(scheme.outline.name(), scheme.secondaryContainer.name(),
-                                        scheme.onSecondaryContainer.name()));
+        segment->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; padding: 6px 14px; background: transparent; "
+                           "color: %3; }"
+                           "QPushButton:checked { background: %2; }")
+                .arg(scheme.outline.name(),
+                     ThemeStyleSheet::css(ThemeStyleSheet::selectionFill(activeTheme())),
+                     scheme.onSurface.name()));
         m_filterGroup->addButton(segment, i);
         filters->addWidget(segment);
     }

@@ -19,6 +19,7 @@
 #include "planner/recurring_service.h"
 #include "ui/calendar/calendar_colors.h"
 #include "ui/theme/theme_fonts.h"
+#include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
@@ -43,15 +44,19 @@ QStringList firstMatch(const QString& text, const QString& pattern) {
 }
 
 // Every state keeps the same border width and padding, so a chip never changes size (and its
-// neighbours never move) when it is ticked or takes the focus; the focus shows as a primary ring.
+// neighbours never move) when it is ticked or takes the focus; the focus shows as a primary ring. An
+// unticked chip is only outlined, so that the ticked ones, in the selection fill, stand out.
 QString chipStyle() {
     const ColorScheme& scheme = activeTheme().scheme;
     return QStringLiteral(
-               "QPushButton { border: 2px solid %1; border-radius: 14px; padding: 3px 11px; }"
-               "QPushButton:checked { background: %2; color: %3; border-color: %2; }"
+               "QPushButton { border: 2px solid %1; border-radius: 14px; padding: 3px 11px; background: "
+               "transparent; "
+               "color: %3; }"
+               "QPushButton:checked { background: %2; border-color: %2; }"
                "QPushButton:focus { border: 2px solid %4; padding: 3px 11px; }")
-        .arg(scheme.outlineVariant.name(), scheme.secondaryContainer.name(),
-             scheme.onSecondaryContainer.name(), scheme.primary.name());
+        .arg(scheme.outlineVariant.name(),
+             ThemeStyleSheet::css(ThemeStyleSheet::selectionFill(activeTheme())), scheme.onSurface.name(),
+             scheme.primary.name());
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void ThemedCalendar::restyle() {
             "selection-background-color: %5; selection-color: %6; }")
             .arg(ThemeStyleSheet::css(s.surfaceContainerHigh), ThemeStyleSheet::css(s.onSurface),
                  ThemeStyleSheet::css(withOpacity(s.onSurface, 0.08)), ThemeStyleSheet::css(theme.cardColor),
-                 ThemeStyleSheet::css(s.primary), ThemeStyleSheet::css(s.onPrimary)));
+                 ThemeStyleSheet::css(ThemeStyleSheet::selectionFill(theme)),
+                 ThemeStyleSheet::css(s.onSurface)));
     for (const auto& [name, kind] : {std::pair{"qt_calendar_prevmonth", IconKind::ChevronLeft},
                                      std::pair{"qt_calendar_nextmonth", IconKind::ChevronRight}}) {
         if (auto* arrow = findChild<QToolButton*>(QString::fromLatin1(name))) {
@@ -83,10 +84,11 @@ bool ThemedCalendar::isPickable(const QDate& date) const {
 }
 
 QColor ThemedCalendar::textColorOf(const QDate& date) const {
-    const ColorScheme& s = activeTheme().scheme;
-    if (date == selectedDate() && isPickable(date))
-        return Contrast::legibleOn(s.onPrimary, s.primary);
+    const Theme& theme = activeTheme();
     const QColor colour = weekdayColor(Qt::DayOfWeek(date.dayOfWeek()));
+    if (date == selectedDate() && isPickable(date))
+        return Contrast::legibleOn(
+            colour, Contrast::laidOver(ThemeStyleSheet::selectionFill(theme), theme.cardColor));
     // Below the contrast of large text: plainly not for picking.
     return isPickable(date) ? colour : withOpacity(colour, 0.3);
 }
@@ -103,7 +105,7 @@ void ThemedCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date)
         const QRectF disc(rect.center().x() - side / 2.0 + 0.5, rect.center().y() - side / 2.0 + 0.5, side,
                           side);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(theme.scheme.primary);
+        painter->setBrush(ThemeStyleSheet::selectionFill(theme));
         painter->drawEllipse(disc);
     }
     QFont font = this->font();

@@ -9,14 +9,16 @@ namespace Contrast {
 
 double ratio(const QColor& foreground, const QColor& background) {
     const QColor opaqueBackground = background.toRgb();
-    QColor laid = foreground.toRgb();
-    if (laid.alphaF() < 1.0) {
-        const double a = laid.alphaF();
-        laid = QColor::fromRgbF(float(laid.redF() * a + opaqueBackground.redF() * (1 - a)),
-                                float(laid.greenF() * a + opaqueBackground.greenF() * (1 - a)),
-                                float(laid.blueF() * a + opaqueBackground.blueF() * (1 - a)));
-    }
+    const QColor laid = laidOver(foreground.toRgb(), opaqueBackground);
     return HctColor::contrastRatio(laid.rgb(), opaqueBackground.rgb());
+}
+
+QColor laidOver(const QColor& fill, const QColor& base) {
+    const QColor opaqueBase = base.toRgb();
+    const double a = fill.alphaF();
+    return QColor::fromRgbF(float(fill.redF() * a + opaqueBase.redF() * (1 - a)),
+                            float(fill.greenF() * a + opaqueBase.greenF() * (1 - a)),
+                            float(fill.blueF() * a + opaqueBase.blueF() * (1 - a)));
 }
 
 QColor legibleOn(const QColor& colour, const QColor& background, double minimum) {

@@ -19,6 +19,9 @@ double ratio(const QColor& foreground, const QColor& background);
 // (on a light background) or lighter (on a dark one), step by step, until it does.
 QColor legibleOn(const QColor& colour, const QColor& background, double minimum = kBodyText);
 
+// The opaque colour a translucent `fill` gives laid over `base`.
+QColor laidOver(const QColor& fill, const QColor& base);
+
 }  // namespace Contrast
 
 }  // namespace lumaplan

@@ -60,6 +60,21 @@ QColor ThemeStyleSheet::accentText(const Theme& theme) {
     return colour;
 }
 
+QColor ThemeStyleSheet::fillUnderText(QColor fill, const Theme& theme) {
+    for (const QColor& base : {theme.pageBackground, theme.cardColor})
+        while (fill.alphaF() > 0.02 &&
+               Contrast::ratio(theme.scheme.onSurface, Contrast::laidOver(fill, base)) < Contrast::kBodyText)
+            fill.setAlphaF(fill.alphaF() - 0.02f);
+    return fill;
+}
+
+QColor ThemeStyleSheet::selectionFill(const Theme& theme) {
+    return fillUnderText(theme.extraColors.selectedDayFill.isValid()
+                             ? theme.extraColors.selectedDayFill
+                             : withAlpha(theme.scheme.primaryContainer, 0.70),
+                         theme);
+}
+
 QPalette ThemeStyleSheet::palette(const Theme& theme) {
     const ColorScheme& s = theme.scheme;
     QPalette p;
@@ -230,8 +245,8 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
             "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3; "
             "border-radius: 10px; padding: 4px; selection-background-color: %4; selection-color: %5; "
             "outline: none; }")
-            .arg(css(s.surfaceContainer), css(s.onSurface), css(s.outlineVariant), css(s.secondaryContainer),
-                 css(s.onSecondaryContainer)));
+            .arg(css(s.surfaceContainer), css(s.onSurface), css(s.outlineVariant), css(selectionFill(theme)),
+                 css(s.onSurface)));
 
     // Radio buttons and check boxes: Material-sized indicators in the primary colour.
     add(QStringLiteral("QRadioButton, QCheckBox { color: %1; spacing: 12px; padding: 6px 2px; background: "
@@ -263,8 +278,8 @@ QString ThemeStyleSheet::styleSheet(const Theme& theme, double textScale) {
             "QListView::item, QTreeView::item { padding: 6px; border-radius: 10px; }"
             "QListView::item:hover, QTreeView::item:hover { background: %2; }"
             "QListView::item:selected, QTreeView::item:selected { background: %3; color: %4; }")
-            .arg(css(s.onSurface), css(withAlpha(s.onSurface, 0.06)), css(s.secondaryContainer),
-                 css(s.onSecondaryContainer), css(accentText)));
+            .arg(css(s.onSurface), css(withAlpha(s.onSurface, 0.06)), css(selectionFill(theme)),
+                 css(s.onSurface), css(accentText)));
     add(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     add(QStringLiteral(
             "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"

@@ -27,6 +27,15 @@ public:
     // (light theme) or lighter (dark theme) until it does. Pale accents of fixed-surface presets stay
     // the fill of filled components.
     static QColor accentText(const Theme& theme);
+    // The one fill of whatever is selected — the calendar's selected day, the picked day of a date
+    // picker, the selected row of a list or a drop-down — with text in the surface's text colour on it:
+    // the theme's selected-day colour (the primary container at 70 % where the theme gives none), made
+    // fainter where that text would not read on it over the card or the page.
+    static QColor selectionFill(const Theme& theme);
+    // A translucent fill made fainter, step by step, until the surface's text colour reads on it at
+    // 4.5:1 laid over the card and over the page (on a mid-tone page, as in sunset's dark side, a fill
+    // can take away what little contrast there is).
+    static QColor fillUnderText(QColor fill, const Theme& theme);
     // A colour in style-sheet form, alpha included: "rgba(r, g, b, a)".
     static QString css(const QColor& colour);
 };

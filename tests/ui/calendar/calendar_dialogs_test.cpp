@@ -11,8 +11,10 @@
 #include "ui/calendar/custom_holiday_dialog.h"
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/calendar/ui_planner_fixture.h"
+#include "ui/theme/contrast.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
+#include "ui/theme/theme_style_sheet.h"
 
 namespace lumaplan {
 namespace {
@@ -115,6 +117,42 @@ TEST_F(CalendarDialogsTest, WeekdayChipsStayInPlaceWhenClicked) {
     QApplication::processEvents();
     EXPECT_EQ(chipRects(), before);
     EXPECT_EQ(d->selection(), QStringList({"MO", "WE"}));
+}
+
+// Ticked chips wear the one selection fill; unticked ones are only outlined, so they never look more
+// chosen than the ticked ones.
+TEST_F(CalendarDialogsTest, TickedChipsWearTheSelectionFillAndTheOthersOnlyAnOutline) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const Theme theme = dark ? buildDarkTheme() : buildLightTheme();
+        ThemeApplier::apply(*app, theme);
+        auto d = dialog();
+        d->show();
+        QApplication::processEvents();
+        QTest::mouseClick(d->findChild<QPushButton*>("weekday_FR"), Qt::LeftButton);
+        QApplication::processEvents();
+        const QImage picture = d->grab().toImage();
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        int ticked = 0;
+        for (const char* code : {"MO", "TU", "WE", "TH", "FR", "SA", "SU"}) {
+            auto* chip = d->findChild<QPushButton*>(QStringLiteral("weekday_") + code);
+            const QPoint inside = chip->mapTo(d.get(), QPoint(8, chip->height() / 2));
+            const QColor surface = picture.pixelColor(chip->mapTo(d.get(), QPoint(chip->width() / 2, -3)));
+            const QColor expected = chip->isChecked()
+                                        ? Contrast::laidOver(ThemeStyleSheet::selectionFill(theme), surface)
+                                        : surface;
+            EXPECT_TRUE(near(picture.pixelColor(inside), expected))
+                << code << ": " << picture.pixelColor(inside).name().toStdString() << " instead of "
+                << expected.name().toStdString();
+            ticked += chip->isChecked();
+        }
+        EXPECT_EQ(ticked, d->selection().size());
+        EXPECT_TRUE(d->selection().contains("FR"));
+    }
 }
 
 TEST_F(CalendarDialogsTest, SwitchingToMonthlyKeepsTheSelectionAndFallsOnToday) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QToolButton>
 
@@ -11,6 +12,7 @@
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
 #include "ui/theme/theme_presets.h"
+#include "ui/theme/theme_style_sheet.h"
 
 namespace lumaplan {
 namespace {
@@ -81,6 +83,50 @@ TEST(DatePicker, PickableDaysReadAndTheOthersAreDimmedInEveryTheme) {
         }
     }
     ThemeApplier::apply(*app, buildLightTheme());
+}
+
+// One rule for whatever is selected: a list's selected row and the date picker's picked day wear the
+// fill of the calendar's selected day, in every preset, light and dark.
+TEST(DatePicker, ThePickedDayAndASelectedRowWearTheSelectedDaysFill) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    for (const ThemePreset& preset : ThemePresets::all()) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(preset.id.toStdString() + (dark ? " dark" : " light"));
+            const Theme theme =
+                dark ? buildDarkTheme(std::nullopt, &preset) : buildLightTheme(std::nullopt, &preset);
+            ThemeApplier::apply(*app, theme);
+            const QColor fill = ThemeStyleSheet::selectionFill(theme);
+
+            DrawnCalendar calendar;
+            calendar.setSelectedDate(QDate(2025, 3, 18));
+            const QColor disc = calendar.day(QDate(2025, 3, 18)).pixelColor(24, 20 - 14);
+            EXPECT_TRUE(near(disc, Contrast::laidOver(fill, theme.cardColor))) << disc.name().toStdString();
+
+            QListWidget list;
+            list.addItems({QStringLiteral("가"), QStringLiteral("나")});
+            list.resize(240, 120);
+            list.setCurrentRow(0);
+            list.show();
+            QApplication::processEvents();
+            // The list is transparent: drawn on the card, as in the dialogs.
+            QImage rows(list.size(), QImage::Format_ARGB32);
+            rows.fill(theme.cardColor);
+            list.render(&rows);
+            const QRect selected = list.visualItemRect(list.item(0));
+            const QRect other = list.visualItemRect(list.item(1));
+            const QPoint inSelected(selected.right() - 12, selected.center().y());
+            const QColor under = rows.pixelColor(
+                list.viewport()->mapTo(&list, QPoint(other.right() - 12, other.center().y())));
+            const QColor row = rows.pixelColor(list.viewport()->mapTo(&list, inSelected));
+            EXPECT_TRUE(near(row, Contrast::laidOver(fill, under)))
+                << row.name().toStdString() << " over " << under.name().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -15,13 +15,6 @@
 namespace lumaplan {
 namespace {
 
-QColor over(const QColor& fill, const QColor& base) {
-    const double a = fill.alphaF();
-    return QColor::fromRgbF(float(fill.redF() * a + base.redF() * (1 - a)),
-                            float(fill.greenF() * a + base.greenF() * (1 - a)),
-                            float(fill.blueF() * a + base.blueF() * (1 - a)));
-}
-
 struct Pair {
     const char* what;
     QColor text;
@@ -36,7 +29,11 @@ std::vector<Pair> textPairs(const Theme& theme) {
         {"captions and icon buttons", s.onSurfaceVariant, surfaces},
         {"accent text (text buttons, overlines)", ThemeStyleSheet::accentText(theme), surfaces},
         {"filled button", s.onPrimary, {s.primary}},
-        {"tonal button and selected row", s.onSecondaryContainer, {s.secondaryContainer}},
+        {"tonal button", s.onSecondaryContainer, {s.secondaryContainer}},
+        {"selected row, chip or segment",
+         s.onSurface,
+         {Contrast::laidOver(ThemeStyleSheet::selectionFill(theme), theme.pageBackground),
+          Contrast::laidOver(ThemeStyleSheet::selectionFill(theme), theme.cardColor)}},
         {"tool tip", s.onInverseSurface, {s.inverseSurface}},
     };
     // The month grid: its text stands on the page (and the card) alone or under a day's fill (the
@@ -47,7 +44,7 @@ std::vector<Pair> textPairs(const Theme& theme) {
         for (const QColor& fill :
              {CalendarTextColors::selectedFill(theme), CalendarTextColors::todayFill(theme),
               QColor(0xFF, 0x52, 0x52, 20), QColor(0x44, 0x8A, 0xFF, 20)})
-            days.push_back(over(fill, base));
+            days.push_back(Contrast::laidOver(fill, base));
     }
     const CalendarTextColors calendar = CalendarTextColors::forTheme(theme);
     const std::pair<const char*, QColor> calendarTexts[] = {
