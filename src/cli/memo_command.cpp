@@ -21,18 +21,10 @@ bool showsOn(const CalendarMemo& memo, const std::string& day) {
     return *memo.dateKey <= day && day <= *memo.endDateKey;
 }
 
-std::string newMemoId(const MemosByDate& memos) {
+// A fresh id: the current time in microseconds, moved on past any id a stored memo may have.
+std::string newMemoId(CalendarMemoStore& store) {
     std::int64_t micros = PlannerSession::environment().time().nowMicroseconds();
-    const auto taken = [&](const std::string& id) {
-        for (const auto& [key, list] : memos) {
-            for (const CalendarMemo& memo : list) {
-                if (memo.id == id)
-                    return true;
-            }
-        }
-        return false;
-    };
-    while (taken(std::to_string(micros)))
+    while (store.mayHaveMemoId(std::to_string(micros)))
         ++micros;
     return std::to_string(micros);
 }
@@ -63,23 +55,15 @@ int runMemoCommand(const QStringList& arguments) {
                 endKey = dateKey(last);
             }
             PlannerSession::open();
-            MemosByDate memos = store.loadByDate();
             CalendarMemo memo;
-            memo.id = newMemoId(memos);
+            memo.id = newMemoId(store);
             memo.text = args[1].toStdString();
             memo.createdAt = PlannerSession::environment().time().now();
             memo.updatedAt = memo.createdAt;
             memo.color = color ? parseColorArgument(*color) : CalendarMemo::kDefaultColor;
             memo.dateKey = dateKey(day);
             memo.endDateKey = endKey;
-            auto it = std::find_if(memos.begin(), memos.end(),
-                                   [&](const auto& entry) { return entry.first == *memo.dateKey; });
-            if (it == memos.end()) {
-                memos.emplace_back(*memo.dateKey, std::vector<CalendarMemo>{memo});
-            } else {
-                it->second.push_back(memo);
-            }
-            store.saveByDate(memos);
+            store.addMemo(memo);
             printJson(memo.toJson());
             return kExitOk;
         }

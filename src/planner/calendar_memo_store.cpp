@@ -1,5 +1,6 @@
 #include "planner/calendar_memo_store.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -228,6 +229,59 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
         }
     }
     m_env.notices().notify(ChangeTopic::kMemos);
+}
+
+void CalendarMemoStore::addMemo(const CalendarMemo& memo) {
+    if (!memo.dateKey)
+        throw FormatError("a memo to add needs its date key");
+    Box& box = _box();
+    const std::string& key = *memo.dateKey;
+    std::vector<CalendarMemo> day;
+    if (const BoxValue* stored = box.find(key)) {
+        const std::string* text = stored->get<std::string>();
+        try {
+            if (!text)
+                throw FormatError("not text");
+            day = decodeDay(key, Json::parse(*text));
+        } catch (const std::exception&) {
+            // The whole-box path keeps a copy of the file before it drops what it cannot read.
+            MemosByDate all = loadByDate();
+            const auto it =
+                std::find_if(all.begin(), all.end(), [&](const auto& entry) { return entry.first == key; });
+            if (it == all.end())
+                all.emplace_back(key, std::vector<CalendarMemo>{memo});
+            else
+                it->second.push_back(memo);
+            saveByDate(all);
+            return;
+        }
+    }
+    day.push_back(memo);
+    const std::string text = encodeDay(key, day).dump();
+    std::map<std::string, DecodedDay>& cache = decodedDays()[box.path()];
+    cache.erase(key);
+    {
+        BoxSyncGroup group(m_env.boxes());
+        box.put(key, text);
+        group.commit();
+    }
+    try {
+        cache[key] = DecodedDay{text, decodeDay(key, Json::parse(text))};
+    } catch (const std::exception&) {
+        // Written; the next load decodes the day by its own rules.
+    }
+    m_env.notices().notify(ChangeTopic::kMemos);
+}
+
+bool CalendarMemoStore::mayHaveMemoId(const std::string& id) {
+    if (id.empty())
+        return false;
+    for (const auto& [key, entry] : _box().entries()) {
+        const std::string* text = entry.value.get<std::string>();
+        if (text && text->find(id) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 void CalendarMemoStore::saveFlat(const std::vector<CalendarMemo>& memos) {

@@ -41,6 +41,12 @@ public:
     void saveByDate(const MemosByDate& memos);
     // Files each memo under its dateKey, or under the date part of its creation time when it has none.
     void saveFlat(const std::vector<CalendarMemo>& memos);
+    // Adds a memo at the end of its first day's list (the memo must have a date key), reading and
+    // writing that day only. A stored day that cannot be read is handled as a load handles it first.
+    void addMemo(const CalendarMemo& memo);
+    // Whether a stored memo, deleted or not, may have the id: looks through the stored texts without
+    // decoding them, so an id that also appears in some memo's text counts as taken.
+    bool mayHaveMemoId(const std::string& id);
 
     // Forgets every day decoded so far, so that the next load decodes as the first one after a start
     // does (benchmarks).

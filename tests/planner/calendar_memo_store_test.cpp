@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/lumaplan_error.h"
 #include "planner/storage_service.h"
 #include "planner_fixture.h"
 #include "storage/box/box.h"
@@ -148,6 +149,56 @@ TEST_F(CalendarMemoStoreTest, AnUnreadableDayIsDroppedAfterKeepingTheBoxFile) {
         EXPECT_EQ(testing::readText(copy), before);
         m_clock.advanceMilliseconds(1);
     }
+}
+
+// Adding a memo reads and writes its own day only: the file grows by about one day, the other days
+// are neither rewritten nor decoded, and the result is what a load of the whole box gives.
+TEST_F(CalendarMemoStoreTest, AddingAMemoWritesItsDayOnly) {
+    MemosByDate days;
+    for (int d = 1; d <= 20; ++d) {
+        const std::string key = "2025-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        days.push_back({key, {memo("m" + std::to_string(d), key)}});
+    }
+    store.saveByDate(days);
+    const auto path = std::filesystem::path(m_boxes.box("calendar_memos__guest")->path());
+    const auto sizeBefore = std::filesystem::file_size(path);
+
+    store.addMemo(memo("second", "2025-03-05"));
+    store.addMemo(memo("first of its day", "2025-04-01"));
+    EXPECT_LT(std::filesystem::file_size(path) - sizeBefore, sizeBefore / 5);
+    days[4].second.push_back(memo("second", "2025-03-05"));
+    days.push_back({"2025-04-01", {memo("first of its day", "2025-04-01")}});
+    CalendarMemoStore::forgetDecodedDays();
+    EXPECT_EQ(store.loadByDate(), days);
+
+    EXPECT_THROW(store.addMemo(memo("no day")), FormatError);
+}
+
+// A day that cannot be read is handled as a load handles it (the box file is kept first), and the
+// memo is still added.
+TEST_F(CalendarMemoStoreTest, AddingToAnUnreadableDayKeepsTheBoxFileFirst) {
+    store.saveByDate({{"2025-03-01", {memo("kept", "2025-03-01")}}});
+    auto box = m_boxes.box("calendar_memos__guest");
+    box->put("2025-03-02", std::string("[{\"id\":"));
+    const std::string before = testing::readText(box->path());
+
+    store.addMemo(memo("added", "2025-03-02"));
+    EXPECT_EQ(testing::readText(box->path() + ".corrupted." + std::to_string(m_clock.nowMilliseconds())),
+              before);
+    const MemosByDate expected{{"2025-03-01", {memo("kept", "2025-03-01")}},
+                               {"2025-03-02", {memo("added", "2025-03-02")}}};
+    EXPECT_EQ(store.loadByDate(), expected);
+}
+
+// An id counts as taken when a stored memo has it, deleted or not, on any day.
+TEST_F(CalendarMemoStoreTest, AnIdIsTakenWhenAnyStoredMemoHasIt) {
+    CalendarMemo gone = memo("1700000000000002", "2025-03-09");
+    gone.deleted = true;
+    store.saveByDate({{"2025-03-01", {memo("1700000000000001", "2025-03-01")}}, {"2025-03-09", {gone}}});
+    const std::pair<const char*, bool> cases[] = {
+        {"1700000000000001", true}, {"1700000000000002", true}, {"1700000000000003", false}, {"", false}};
+    for (const auto& [id, taken] : cases)
+        EXPECT_EQ(store.mayHaveMemoId(id), taken) << id;
 }
 
 // An unreadable preference value held every memo of the scope: it goes only after the preferences
