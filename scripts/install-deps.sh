@@ -20,7 +20,7 @@ PACKAGES=(
   # headless GUI, screenshots, Korean and Japanese text
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
   # overlay mode on a real X11 desktop: a window manager, synthetic input, window inspection, a wallpaper
-  openbox xdotool x11-utils imagemagick
+  openbox xdotool x11-utils x11-apps imagemagick
   # the Debian package: CPack's dependency scan (file, dpkg-shlibdeps) and the checks of what it installs
   file dpkg-dev desktop-file-utils appstream lintian
   # Windows cross-builds of the Qt-free libraries, run under wine; the Windows installer script

@@ -10,11 +10,13 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <exception>
 #include <tuple>
 
 #include "core/log.h"
+#include "desktop/overlay_control_service.h"
 #include "state/auth_provider.h"
 #include "state/day_todos_provider.h"
 #include "storage/local_change_notifier.h"
@@ -113,6 +115,7 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     connect(m_body, &HomeBody::ratioDragged, this, [this](double ratio) {
         m_ratio = ratio;
         m_ratioUnsaved = true;
+        _scheduleHitTestMaskUpdate();
     });
     // A drag cut short by the end of the program still keeps where the divider was.
     m_pendingRatio = PendingSaves::instance().add([this] {
@@ -141,6 +144,40 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
 
     m_message = new FloatingMessage(this);
 
+    // Overlay mode: timers, the look's animation, and the controller's hot key.
+    m_maskTimer.setSingleShot(true);
+    connect(&m_maskTimer, &QTimer::timeout, this, [this] {
+        if (m_maskQueued || !isVisible())
+            return;
+        // After the next frame, so that the mask shows what is on screen.
+        m_maskQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_maskQueued = false;
+            _updateHitTestMaskNow();
+        });
+    });
+    m_opacityTimer.setSingleShot(true);
+    m_opacityTimer.setInterval(80);
+    connect(&m_opacityTimer, &QTimer::timeout, this,
+            [this] { OverlayControlService::setBackgroundOpacity(m_opacity); });
+    m_snapshotTimer.setSingleShot(true);
+    connect(&m_snapshotTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            _refreshDesktopSnapshot();
+    });
+    m_lookAnimation = new QVariantAnimation(this);
+    m_lookAnimation->setDuration(250);
+    m_lookAnimation->setStartValue(0.0);
+    m_lookAnimation->setEndValue(1.0);
+    connect(m_lookAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { _applyLook(value.toDouble()); });
+    OverlayControlService::init();
+    QPointer<PlannerHomePage> self(this);
+    OverlayControlService::setOnOverlayHotKey([self] {
+        if (self)
+            self->_onOverlayHotKey();
+    });
+
     _loadLayoutPreferences();
     _applyCollapseState();
 
@@ -165,9 +202,13 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     connect(newTodo, &QShortcut::activated, this, &PlannerHomePage::_openWeeklyTodoDialog);
 
     retranslate();
+    _updateOverlayChrome();
+    m_lookNow = m_lookTo;
 }
 
-PlannerHomePage::~PlannerHomePage() = default;
+PlannerHomePage::~PlannerHomePage() {
+    OverlayControlService::setOnOverlayHotKey({});
+}
 
 QWidget* PlannerHomePage::buildAppBar() {
     const ColorScheme& s = activeTheme().scheme;
@@ -187,12 +228,31 @@ QWidget* PlannerHomePage::buildAppBar() {
     m_appTitle->setObjectName(QStringLiteral("appBarTitle"));
     m_appTitle->setProperty(ThemeStyleSheet::kRoleProperty, "title");
     m_appTitle->setAlignment(Qt::AlignCenter);
+    m_overlayButton = new QToolButton(bar);
+    m_overlayButton->setObjectName(QStringLiteral("overlayButton"));
+    m_overlayButton->setIcon(PaintedIcon::icon(IconKind::Layers, s.onSurface, 22));
+    m_overlayButton->setIconSize(QSize(22, 22));
+    m_overlayButton->setCursor(Qt::PointingHandCursor);
+    connect(m_overlayButton, &QToolButton::clicked, this, [this] { _setOverlayMode(true); });
+    m_overlayActions = buildOverlayActions(bar);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 8, 8, 4);
     layout->addWidget(m_profile);
-    layout->addWidget(m_appTitle, 1);
-    // Balances the profile button so that the title stays centred (the overlay actions come here).
-    layout->addSpacing(m_profile->sizeHint().width());
+    // The title stays centred between equal sides.
+    auto* left = new QWidget(bar);
+    auto* right = new QWidget(bar);
+    auto* leftLayout = new QHBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addStretch(1);
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addStretch(1);
+    rightLayout->addWidget(m_overlayActions);
+    rightLayout->addWidget(m_overlayButton);
+    layout->addWidget(left, 1);
+    layout->addWidget(m_appTitle, 0);
+    layout->addWidget(right, 1);
+    m_appBar = bar;
     return bar;
 }
 
@@ -303,6 +363,9 @@ void PlannerHomePage::orderTabsAsShown() {
 
 void PlannerHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Moves and resizes of the window redo the hit-test mask and, in overlay mode, the snapshot.
+    if (QWidget* top = window(); top != this)
+        top->installEventFilter(this);
     // Once laid out, Tab follows the screen.
     QTimer::singleShot(0, this, [this] { orderTabsAsShown(); });
     setFocus(Qt::OtherFocusReason);
@@ -390,11 +453,13 @@ void PlannerHomePage::_sortTodosByTime() {
 void PlannerHomePage::_toggleTodoCollapsed() {
     m_todoCollapsed = !m_todoCollapsed;
     _applyCollapseState();
+    _scheduleHitTestMaskUpdate();
 }
 
 void PlannerHomePage::_toggleMemoCollapsed() {
     m_memoCollapsed = !m_memoCollapsed;
     _applyCollapseState();
+    _scheduleHitTestMaskUpdate();
 }
 
 void PlannerHomePage::_applyCollapseState() {
@@ -441,19 +506,6 @@ void PlannerHomePage::_loadLayoutPreferences() {
     }
 }
 
-void PlannerHomePage::_setOverlayClickThrough(bool enabled) {
-    if (enabled == m_clickThrough)
-        return;
-    logLine("🧩 _setOverlayClickThrough enabled=" + std::string(enabled ? "true" : "false") + " current=" +
-            (m_clickThrough ? "true" : "false") + " overlay=" + (m_overlayMode ? "true" : "false"));
-    m_clickThrough = enabled;
-    try {
-        m_env.prefs().setBool(LocalScope::boxName(LocalScope::kOverlayClickThrough), enabled);
-    } catch (const std::exception&) {
-        // Preference writes of the page fail silently.
-    }
-}
-
 void PlannerHomePage::_openWeeklyTodoDialog() {
     QPointer<PlannerHomePage> self(this);
     WeeklyTodoDialog dialog(
@@ -482,6 +534,12 @@ void PlannerHomePage::showFloatingMessage(const QString& text) {
 }
 
 bool PlannerHomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && watched != this &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        _scheduleHitTestMaskUpdate(60);
+        if (m_overlayMode)
+            _scheduleDesktopSnapshotUpdate(120);
+    }
     if (watched == m_body->calendarFrame() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         // Only a maximum: the header never holds the window wider than it is.
@@ -500,7 +558,7 @@ void PlannerHomePage::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (event->key() == Qt::Key_O) {
-            // Overlay mode comes with the overlay mode controller; until then the key does nothing.
+            _setOverlayMode(!m_overlayMode);
             event->accept();
             return;
         }

@@ -3,9 +3,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,7 +18,9 @@
 #include "state/pending_saves.h"
 
 class QLabel;
+class QSlider;
 class QToolButton;
+class QVariantAnimation;
 
 namespace lumaplan {
 
@@ -79,6 +83,11 @@ public:
     bool isMemoCollapsed() const { return m_memoCollapsed; }
     bool clickThroughMode() const { return m_clickThrough; }
     bool overlayMode() const { return m_overlayMode; }
+    // The overlay's background opacity (0.05 … 1.0) as the page paints it.
+    double backgroundOpacity() const { return m_opacity; }
+    bool hotKeyRegistered() const { return m_hotKeyRegistered; }
+    const QImage& desktopSnapshot() const { return m_snapshot; }
+    const QImage& overlayWallpaper() const { return m_wallpaper; }
 
     // The calendar's day-selected handler: the tapped day and the calendar's focused day.
     void selectDay(const QDate& day, const QDate& focused);
@@ -105,6 +114,22 @@ public:
     void _setCalendarPanelRatio(double ratio, bool store);
     // Outside overlay mode only the flag and its preference change.
     void _setOverlayClickThrough(bool enabled);
+    // Overlay mode (the app bar button, Control+Alt+O): the page drives the overlay mode controller,
+    // paints the desktop snapshot or the wallpaper under a tint, and keeps the hit-test mask.
+    void _setOverlayMode(bool enabled);
+    void _loadOverlayWallpaper();
+    void _scheduleDesktopSnapshotUpdate(int delayMs = 120);
+    void _refreshDesktopSnapshot();
+    void _scheduleHitTestMaskUpdate(int delayMs = 60);
+    void _updateHitTestMaskNow();
+    // What the controller calls on each press of Ctrl+Shift+C.
+    void _onOverlayHotKey();
+    // The opacity slider: a change paints at once and stores after 80 ms; the release stores at once.
+    void _onOpacitySliderMoved(int position);
+    void _onOpacitySliderReleased();
+    // The hit-test mask as last computed (for tests): width, height, bytes.
+    const std::vector<std::uint8_t>& lastHitTestMask() const { return m_lastMask; }
+    QSize lastHitTestMaskSize() const { return m_lastMaskSize; }
     void _openWeeklyTodoDialog();
     void showFloatingMessage(const QString& text);
 
@@ -116,6 +141,17 @@ public:
     SideRail* sideRail() const { return m_rail; }
     FloatingMessage* floatingMessage() const { return m_message; }
     QToolButton* profileButton() const { return m_profile; }
+    QToolButton* overlayButton() const { return m_overlayButton; }
+    QWidget* overlayActions() const { return m_overlayActions; }
+    QLabel* clickThroughHint() const { return m_clickThroughHint; }
+    QSlider* opacitySlider() const { return m_opacitySlider; }
+    QLabel* opacityLabel() const { return m_opacityLabel; }
+    QToolButton* clickThroughButton() const { return m_clickThroughButton; }
+    QToolButton* exitOverlayButton() const { return m_exitOverlayButton; }
+    QTimer& hitTestMaskTimer() { return m_maskTimer; }
+    QTimer& desktopSnapshotTimer() { return m_snapshotTimer; }
+    // The overlay look's animation (250 ms) runs to its end at once (tests, screenshots).
+    void finishLookAnimation();
 
     // Today by the injected clock, as a calendar date.
     QDate today() const;
@@ -129,6 +165,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -141,6 +178,13 @@ private:
     void _applyCollapseState();
     void _showTodos();
     void retranslate();
+    QWidget* buildOverlayActions(QWidget* bar);
+    void _writeClickThroughPreference();
+    void _updateOverlayChrome();
+    void _startLookAnimation();
+    void _applyLook(double progress);
+    void _setOpacity(double opacity);
+    void _dropSnapshot();
 
     PlannerEnvironment m_env;
     Hooks m_hooks;
@@ -156,11 +200,44 @@ private:
     PendingSaves::Registration m_pendingRatio;
     bool m_overlayMode = false;
     bool m_clickThrough = false;
+    double m_opacity = 1.0;
+    std::optional<double> m_opacityBeforeClickThrough;
+    bool m_hotKeyRegistered = false;
+    QImage m_wallpaper;
+    QString m_wallpaperPath;
+    bool m_wallpaperLoading = false;
+    QImage m_snapshot;
+    bool m_snapshotRunning = false;
+    bool m_maskQueued = false;
+    bool m_maskRunning = false;
+    // While the mask is rendered the page paints no backdrop: only what it shows counts.
+    bool m_renderingMask = false;
+    std::vector<std::uint8_t> m_lastMask;
+    QSize m_lastMaskSize;
+    QTimer m_maskTimer;
+    QTimer m_opacityTimer;
+    QTimer m_snapshotTimer;
+    // The look the cards and the app bar animate from and to: overlay share 0 (normal) … 1 (overlay).
+    struct Look {
+        QColor card, border, appBar;
+    };
+    Look m_lookFrom;
+    Look m_lookTo;
+    Look m_lookNow;
+    QVariantAnimation* m_lookAnimation = nullptr;
     bool m_started = false;
     std::optional<std::string> m_lastUserId;
     bool m_lastAnonymous = true;
 
     QToolButton* m_profile = nullptr;
+    QToolButton* m_overlayButton = nullptr;
+    QWidget* m_overlayActions = nullptr;
+    QLabel* m_clickThroughHint = nullptr;
+    QSlider* m_opacitySlider = nullptr;
+    QLabel* m_opacityLabel = nullptr;
+    QToolButton* m_clickThroughButton = nullptr;
+    QToolButton* m_exitOverlayButton = nullptr;
+    QWidget* m_appBar = nullptr;
     QLabel* m_appTitle = nullptr;
     MonthHeader* m_monthHeader;
     TodoPanel* m_todoPanel;
