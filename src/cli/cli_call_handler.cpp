@@ -10,6 +10,7 @@
 #include "cli/cli_output.h"
 #include "cli/cloud_commands.h"
 #include "cli/planner_session.h"
+#include "cli/share_commands.h"
 #include "state/window_call_wire.h"
 #include "storage/local_scope.h"
 
@@ -94,6 +95,9 @@ QCoro::Task<QJsonObject> CliCallHandler::handle(QJsonValue args, std::function<P
         case Placement::Planner:
             co_return answerOf(captured([&] { return runCommand(call.command, call.arguments); }));
         case Placement::PlannerCloud:
+            // Sharing works through the planner's own session; it needs no PC link handlers.
+            if (call.command == "share")
+                co_return answerOf(co_await runShareCommandAsync(call.arguments));
             if (!pcLink)
                 co_return answerOf(refused("Lumaplan cannot run " + call.command.toStdString() + " now"));
             co_return answerOf(co_await runCloudCommandInPlanner(call.command, call.arguments, pcLink()));

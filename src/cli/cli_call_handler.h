@@ -22,8 +22,9 @@ namespace lumaplan::cli {
 // answered with status 1, since the planner holds its own scope's data. Commands that bring their own
 // cloud session or run until stopped (cloud signin-guest, signout, watch) are answered with status 1
 // and a message; link, unlink, sync and reset run through the planner's own session and PC link
-// handlers. A call that is not of this form (wrong types, too many or too long arguments) is answered
-// {"ok": false, "message": …} and changes nothing. UI thread only.
+// handlers, and share through the planner's own session and share service. A call that is not of
+// this form (wrong types, too many or too long arguments) is answered {"ok": false, "message": …}
+// and changes nothing. UI thread only.
 class CliCallHandler {
 public:
     static constexpr const char* kMethod = "runCliCommand";

@@ -15,6 +15,7 @@
 #include "cli/cloud_commands.h"
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
+#include "cli/share_commands.h"
 #include "cli/startup_command.h"
 #include "cloud/await_task.h"
 #include "state/planner_data_lock.h"
@@ -71,6 +72,10 @@ const Command kCommands[] = {
      "\"displayName\"}\n"
      "    cloud watch [--seconds N]  stay running: sync on changes and every 2 minutes, obey revocation",
      runCloud},
+    {"share",
+     "share code | rotate | redeem CODE | requests | accept UID | reject UID | cancel UID | following |\n"
+     "      unfollow UID | show OWNER_UID [--month YYYY-MM]   calendar sharing of the signed-in account",
+     runShareCommand},
     {"export", "export FILE             every record of the scope, tombstones included", runExportCommand},
     {"import", "import FILE             merge an export in (newer wins, deletions win)", runImportCommand},
 };
@@ -240,7 +245,7 @@ Placement placementOf(const QString& name, const QStringList& arguments) {
         return Placement::Here;
     if (name == "cloud")
         return arguments.value(0) == "status" ? Placement::Here : Placement::NotBesidePlanner;
-    if (name == "link" || name == "sync" || name == "unlink" || name == "reset")
+    if (name == "link" || name == "sync" || name == "unlink" || name == "reset" || name == "share")
         return Placement::PlannerCloud;
     for (const Command& command : kCommands) {
         if (name == command.name)

@@ -28,11 +28,15 @@ CloudError CloudFunctions::errorOf(const HttpResponse& response, bool withDetail
 }
 
 QCoro::Task<Json> CloudFunctions::call(QString name, Json payload, bool withDetails) {
+    const QString token = co_await m_session.idToken();
+    co_return co_await callWithToken(std::move(name), std::move(payload), token, withDetails);
+}
+
+QCoro::Task<Json> CloudFunctions::callWithToken(QString name, Json payload, QString token, bool withDetails) {
     HttpRequest request;
     request.method = "POST";
     request.url = m_session.config().callableUrl(name);
     request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    const QString token = co_await m_session.idToken();
     if (!token.isEmpty())
         request.headers.append({"Authorization", "Bearer " + token.toUtf8()});
     request.body =

@@ -22,6 +22,9 @@ public:
     CloudFunctions(HttpTransport& transport, AuthSession& session);
 
     QCoro::Task<nlohmann::json> call(QString name, nlohmann::json payload, bool withDetails = false);
+    // The same call with a bearer token the caller holds (none is sent when it is empty).
+    QCoro::Task<nlohmann::json> callWithToken(QString name, nlohmann::json payload, QString idToken,
+                                              bool withDetails = false);
 
     // The error text of a callable answer that is not a result (exposed for the texts' tests).
     static CloudError errorOf(const HttpResponse& response, bool withDetails);

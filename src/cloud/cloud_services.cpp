@@ -1,6 +1,7 @@
 #include "cloud/cloud_services.h"
 
 #include "cloud/auth_service.h"
+#include "cloud/calendar_share_service.h"
 #include "cloud/firestore_sync_service.h"
 #include "cloud/google_desktop_sign_in.h"
 #include "cloud/keychain_secret_store.h"
@@ -23,6 +24,7 @@ CloudServices::CloudServices(CloudConfig config) : CloudServices(std::move(confi
 
 CloudServices::CloudServices(CloudConfig config, Options options) {
     const Clock& clock = options.clock ? *options.clock : defaultClock();
+    m_clock = &clock;
     m_transport = std::make_unique<HttpTransport>();
     m_secrets = std::move(options.secrets);
     if (!m_secrets) {
@@ -78,6 +80,12 @@ UiPrefsService& CloudServices::uiPrefsService() {
     if (!m_uiPrefs)
         m_uiPrefs = std::make_unique<UiPrefsService>(*m_documents);
     return *m_uiPrefs;
+}
+
+CalendarShareService& CloudServices::calendarShareService() {
+    if (!m_share)
+        m_share = std::make_unique<CalendarShareService>(*m_session, *m_documents, *m_functions, *m_clock);
+    return *m_share;
 }
 
 }  // namespace lumaplan

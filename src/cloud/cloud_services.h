@@ -19,6 +19,7 @@ class AuthService;
 class UserProfileService;
 class FirestoreSyncService;
 class UiPrefsService;
+class CalendarShareService;
 
 // The process's cloud client: one transport, session, document cache and client, callables, and the
 // services built on them. The services' instance() accessors reach their single instance through
@@ -60,6 +61,7 @@ public:
     UserProfileService& userProfileService();
     FirestoreSyncService& firestoreSyncService();
     UiPrefsService& uiPrefsService();
+    CalendarShareService& calendarShareService();
 
 private:
     std::unique_ptr<HttpTransport> m_transport;
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<FirestoreSyncService> m_sync;
     std::unique_ptr<UiPrefsService> m_uiPrefs;
+    std::unique_ptr<CalendarShareService> m_share;
+    const Clock* m_clock;
 };
 
 }  // namespace lumaplan
