@@ -55,6 +55,7 @@
 #include "ui/app/my_planner_app.h"
 #include "ui/app/window_frame.h"
 #include "ui/app/window_frame_keeper.h"
+#include "ui/share/calendar_share_page.h"
 #include "ui/theme/font_loader.h"
 #include "ui/theme/theme_service.h"
 #include "ui/widgets/loading_text.h"
@@ -363,6 +364,10 @@ QCoro::Task<> StartUp::finishMainWindow() {
         services.systemPrefersDark = [dark = m_systemDark] { return dark; };
         services.homeHooks.syncAll = runFullSync;
         services.homeHooks.openSettings = [](bool overlayMode) { openSettingsWindow(overlayMode); };
+        services.makeSharePage = []() -> QWidget* {
+            CloudServices& cloud = CloudServices::instance();
+            return new CalendarSharePage(cloud.calendarShareService(), cloud.documents());
+        };
         services.linkActions.hasGuestData = [] { return GuestDataManager::instance().hasGuestData(); };
         services.linkActions.clearGuestData = [] { GuestDataManager::instance().clearGuestData(); };
         services.linkActions.linkWithSecret = linkWithSecret;

@@ -11,6 +11,7 @@
 #include "state/ui_prefs_provider.h"
 #include "state/window_call_server.h"
 #include "ui/l10n/app_localizations.h"
+#include "ui/widgets/page_stack.h"
 
 namespace lumaplan {
 
@@ -133,9 +134,11 @@ void MyPlannerApp::raiseWindow(QWidget* window) {
 void MyPlannerApp::showScreenForUser() {
     const std::optional<AuthUser> user = m_services.auth ? m_services.auth->user() : std::nullopt;
     if (!user) {
-        if (m_home) {
-            m_stack->removeWidget(m_home);
-            m_home->deleteLater();
+        if (m_homeStack) {
+            // The home page and every page pushed over it (sharing) go.
+            m_stack->removeWidget(m_homeStack);
+            m_homeStack->deleteLater();
+            m_homeStack = nullptr;
             m_home = nullptr;
         }
         if (!m_link) {
@@ -157,12 +160,20 @@ void MyPlannerApp::showScreenForUser() {
     if (!m_home) {
         PlannerHomeHooks hooks = m_services.homeHooks;
         hooks.auth = m_services.auth;
-        m_home = new PlannerHomePage(m_services.environment, std::move(hooks), this);
-        m_stack->addWidget(m_home);
+        if (!hooks.openSharePage && m_services.makeSharePage) {
+            hooks.openSharePage = [this] {
+                if (m_homeStack && m_homeStack->top() == m_home)
+                    m_homeStack->push(m_services.makeSharePage());
+            };
+        }
+        m_homeStack = new PageStack(this);
+        m_home = new PlannerHomePage(m_services.environment, std::move(hooks), m_homeStack);
+        m_homeStack->push(m_home);
+        m_stack->addWidget(m_homeStack);
         if (m_services.onHomePage)
             m_services.onHomePage(*m_home);
     }
-    m_stack->setCurrentWidget(m_home);
+    m_stack->setCurrentWidget(m_homeStack);
     emit screenChanged();
 }
 

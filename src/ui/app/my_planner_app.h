@@ -26,6 +26,7 @@ namespace lumaplan {
 class AuthProvider;
 class PcLinkHandlers;
 class UiPrefsProvider;
+class PageStack;
 
 // The top of the main window's screens. It owns the theme mode, applies the interface preferences
 // (font, theme preset, text scale, language) to every screen and switches them live, shows the PC
@@ -62,6 +63,9 @@ public:
         // Further calls on that socket by method name (lumaplan-cli's commands), answered by their
         // handler.
         std::map<QString, WindowCallServer::Handler> moreCalls;
+        // Makes the share management page that the home page's share button pushes over the home
+        // page (unless homeHooks brings its own share handler).
+        std::function<QWidget*()> makeSharePage;
     };
 
     // How long a change of theme (mode, preset, font or text scale) blends into the new look.
@@ -89,6 +93,8 @@ public:
     // The language in force after the last application of the preferences.
     QString activeLanguage() const { return m_look.language(); }
     PlannerHomePage* homePage() const { return m_home; }
+    // The pages shown while someone is signed in: the home page, and what is pushed over it.
+    PageStack* homeStack() const { return m_homeStack; }
     PcLinkPage* pcLinkPage() const { return m_link; }
     UiPrefsProvider* uiPrefsProvider() const { return m_uiPrefs; }
     // The interface preferences in force.
@@ -112,6 +118,7 @@ private:
     bool m_lastLoggedAnonymous = false;
     bool m_hasLogged = false;
     QStackedLayout* m_stack;
+    QPointer<PageStack> m_homeStack;
     QPointer<PlannerHomePage> m_home;
     QPointer<PcLinkPage> m_link;
 };

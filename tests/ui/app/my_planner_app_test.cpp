@@ -20,6 +20,7 @@
 #include "ui/theme/font_catalog.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/widgets/cross_fade.h"
+#include "ui/widgets/page_stack.h"
 
 namespace lumaplan {
 namespace {
@@ -58,6 +59,7 @@ protected:
         services.environment = env();
         services.uiPrefs = uiPrefs.get();
         services.windowCalls = windowCalls;
+        services.makeSharePage = makeSharePage;
         app = std::make_unique<MyPlannerApp>(std::move(services));
         app->resize(1200, 800);
     }
@@ -88,6 +90,7 @@ protected:
     std::vector<std::string> authLines;
     MemorySecretStore* m_secrets = nullptr;
     WindowCallServer* windowCalls = nullptr;
+    std::function<QWidget*()> makeSharePage;
 };
 
 TEST_F(MyPlannerAppTest, FirstScreenFollowsTheSignInState) {
@@ -111,6 +114,32 @@ TEST_F(MyPlannerAppTest, FirstScreenFollowsTheSignInState) {
     signInAs("u2");
     EXPECT_EQ(authLines.size(), 4u);
     EXPECT_EQ(authLines[2], "AUTH uid = u2");
+}
+
+// The calendar's share button pushes the share page over the home page; signing out takes both away.
+TEST_F(MyPlannerAppTest, TheShareButtonPushesTheSharePageOverTheHome) {
+    makeSharePage = [] {
+        auto* page = new QWidget;
+        page->setObjectName("sharePage");
+        return page;
+    };
+    makeApp();
+    signInAs("u1");
+    ASSERT_NE(app->homePage(), nullptr);
+    app->homePage()->openSharePage();
+    ASSERT_NE(app->homeStack(), nullptr);
+    EXPECT_EQ(app->homeStack()->depth(), 2);
+    EXPECT_EQ(app->homeStack()->top()->objectName(), "sharePage");
+    app->homePage()->openSharePage();
+    EXPECT_EQ(app->homeStack()->depth(), 2) << "one share page at a time";
+    app->homeStack()->pop();
+    EXPECT_EQ(app->homeStack()->top(), app->homePage());
+
+    app->homePage()->openSharePage();
+    signOut();
+    EXPECT_EQ(app->homePage(), nullptr);
+    EXPECT_EQ(app->homeStack(), nullptr);
+    EXPECT_NE(app->pcLinkPage(), nullptr);
 }
 
 TEST_F(MyPlannerAppTest, GuestButtonSignsInOfflineAndShowsTheHomePage) {
