@@ -135,7 +135,7 @@ Json monthJson(const SharedCalendarProvider& calendar, const QDate& first) {
                 {"days", std::move(days)}};
 }
 
-QCoro::Task<Json> carryOut(ShareCall call, CalendarShareService& share, DocumentClient& documents) {
+QCoro::Task<Json> carryOut(const ShareCall& call, CalendarShareService& share, DocumentClient& documents) {
     // Every awaited value is held in a variable of its own before it goes into a JSON value (GCC 12
     // miscompiles co_await inside braced initialisers).
     const std::string argument = call.argument.toStdString();
@@ -206,6 +206,7 @@ QCoro::Task<CommandOutput> runShareCommandAsync(QStringList arguments) {
 
 int runShareCommand(const QStringList& arguments) {
     return guarded([&] {
+        parse(arguments);  // a bad command line is refused before the session is looked at
         CloudServices& cloud = CloudServices::instance();
         if (!cloud.config().isConfigured())
             throw LumaplanError(

@@ -87,6 +87,12 @@ TEST_F(CliUsageTest, BadInputIsRefusedInEnglishAndChangesNothing) {
         {{"--account"}, 2, "--account needs a user id"},
         {{"--verbose", "--frobnicate", "memo", "list"}, 2, "unknown option --frobnicate"},
         {{"import", "."}, 1, "not a file"},
+        // Share codes and uids are checked before the session is even looked at.
+        {{"share", "redeem", "LP-12"}, 2, "'LP-12' is not a share code"},
+        {{"share", "accept", "../u1"}, 2, "'../u1' is not a user id"},
+        {{"share", "show", "o1", "--month", "2025-13"}, 2, "--month needs YYYY-MM"},
+        {{"share", "frobnicate"}, 2, "usage: lumaplan-cli share"},
+        {{"share", "code"}, 1, "the cloud is not configured"},
     };
     for (const Case& c : cases) {
         std::string label;

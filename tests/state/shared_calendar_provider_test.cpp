@@ -177,11 +177,12 @@ TEST_F(SharedCalendarEmulatorTest, TheOwnersChangesArriveAtTheNextPoll) {
         EXPECT_EQ(calendar.eventsOn(day)[0].title, "Rent");
     }
     EXPECT_TRUE(calendar.eventsOn(QDate(2025, 3, 6)).empty());
-    // Lunar 4/8: 2025-05-05 and 2026-05-24.
-    for (const QDate day : {QDate(2025, 5, 5), QDate(2026, 5, 24)}) {
-        ASSERT_EQ(calendar.eventsOn(day).size(), 1u) << day.toString().toStdString();
-        EXPECT_EQ(calendar.eventsOn(day)[0].title, "Lantern");
-    }
+    // Lunar 4/8: 2025-05-05 (also a 5th, so the rent too, sorted by title) and 2026-05-24.
+    ASSERT_EQ(calendar.eventsOn(QDate(2025, 5, 5)).size(), 2u);
+    EXPECT_EQ(calendar.eventsOn(QDate(2025, 5, 5))[0].title, "Lantern");
+    ASSERT_EQ(calendar.eventsOn(QDate(2026, 5, 24)).size(), 1u);
+    EXPECT_EQ(calendar.eventsOn(QDate(2026, 5, 24))[0].title, "Lantern");
+    EXPECT_TRUE(calendar.eventsOn(QDate(2025, 5, 6)).empty());
 
     // The owner deletes a memo: gone at the next poll.
     dropped.deleted = true;

@@ -172,6 +172,10 @@ TEST_F(CliBesidePlannerTest, ThePlannerAnswersWhatItCannotDoWithAClearStatus) {
         {{"cloud", "signout"}, 1, "cannot run while Lumaplan is open"},
         {{"memo", "add", "2025-03-05", " "}, 2, "the memo text is empty"},
         {{"quest", "done", "x", "--date", "9999-12-31"}, 2, "after today"},
+        // Sharing runs in the planner, on its session (nobody is signed in to this one).
+        {{"share", "redeem", "LP-12"}, 2, "is not a share code"},
+        {{"share", "unfollow", "a/b"}, 2, "is not a user id"},
+        {{"share", "code"}, 1, "Login required."},
     };
     const std::vector<std::string> before = memoTexts();
     for (const Case& c : cases) {
