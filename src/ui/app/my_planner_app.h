@@ -18,6 +18,7 @@
 #include "ui/app/pc_link_page.h"
 #include "ui/app/planner_home_page.h"
 #include "ui/theme/theme_service.h"
+#include "ui/widgets/page_stack.h"
 
 class QStackedLayout;
 
@@ -26,7 +27,6 @@ namespace lumaplan {
 class AuthProvider;
 class PcLinkHandlers;
 class UiPrefsProvider;
-class PageStack;
 
 // The top of the main window's screens. It owns the theme mode, applies the interface preferences
 // (font, theme preset, text scale, language) to every screen and switches them live, shows the PC

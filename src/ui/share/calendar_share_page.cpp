@@ -441,9 +441,14 @@ void CalendarSharePage::render() {
 }
 
 void CalendarSharePage::renderRequests() {
+    // Later, not now: a row's button may be the one whose click is being handled.
     const auto clear = [](QWidget* list) {
-        for (QWidget* child : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            delete child;
+        for (QWidget* child : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            list->layout()->removeWidget(child);
+            child->hide();
+            child->setParent(nullptr);
+            child->deleteLater();
+        }
     };
     clear(m_incomingList);
     clear(m_outgoingList);
@@ -583,9 +588,21 @@ void CalendarSharePage::copyCode() {
     showMessage(QStringLiteral("공유 코드가 복사되었습니다."));
 }
 
+// The actions below are plain functions that hand their body to runAction: building the body (a
+// lambda with captures) inside a co_await expression is what GCC 12 gets wrong (the captures were
+// copied without their reference counts and freed twice).
+
+namespace {
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+}  // namespace
+
 QCoro::Task<> CalendarSharePage::reissueCode() {
     QPointer<CalendarSharePage> self(this);
-    co_await runAction(
+    return runAction(
         QStringLiteral("공유 코드를 재발급 중…"),
         [this, self]() -> QCoro::Task<QString> {
             const std::string code = co_await m_service.rotateMyShareCode();
@@ -601,13 +618,13 @@ QCoro::Task<> CalendarSharePage::reissueCode() {
 
 QCoro::Task<> CalendarSharePage::addCalendar() {
     if (m_busy)
-        co_return;
+        return nothing();
     const std::optional<QString> typed = m_askCode ? m_askCode(this) : std::nullopt;
     if (!typed || typed->trimmed().isEmpty())
-        co_return;
+        return nothing();
     const QString code = typed->trimmed();
     QPointer<CalendarSharePage> self(this);
-    co_await runAction(
+    return runAction(
         kConnecting,
         [this, self, code]() -> QCoro::Task<QString> {
             const CalendarShareRedeemResult result = co_await m_service.redeemShareCode(code);
@@ -624,7 +641,7 @@ QCoro::Task<> CalendarSharePage::addCalendar() {
 }
 
 QCoro::Task<> CalendarSharePage::acceptRequest(std::string viewerUid) {
-    co_await runAction(
+    return runAction(
         QStringLiteral("요청을 승인하는 중…"),
         [this, viewerUid]() -> QCoro::Task<QString> {
             co_await m_service.acceptRequest(viewerUid);
@@ -635,7 +652,7 @@ QCoro::Task<> CalendarSharePage::acceptRequest(std::string viewerUid) {
 }
 
 QCoro::Task<> CalendarSharePage::rejectRequest(std::string viewerUid) {
-    co_await runAction(
+    return runAction(
         QStringLiteral("요청을 거절하는 중…"),
         [this, viewerUid]() -> QCoro::Task<QString> {
             co_await m_service.rejectRequest(viewerUid);
@@ -646,7 +663,7 @@ QCoro::Task<> CalendarSharePage::rejectRequest(std::string viewerUid) {
 }
 
 QCoro::Task<> CalendarSharePage::cancelRequest(std::string ownerUid) {
-    co_await runAction(
+    return runAction(
         QStringLiteral("요청을 취소하는 중…"),
         [this, ownerUid]() -> QCoro::Task<QString> {
             co_await m_service.cancelRequest(ownerUid);
@@ -657,7 +674,7 @@ QCoro::Task<> CalendarSharePage::cancelRequest(std::string ownerUid) {
 }
 
 QCoro::Task<> CalendarSharePage::removeFollowing(std::string ownerUid) {
-    co_await runAction(
+    return runAction(
         QStringLiteral("연결을 해제하는 중…"),
         [this, ownerUid]() -> QCoro::Task<QString> {
             co_await m_service.removeFollowing(ownerUid);
