@@ -220,12 +220,32 @@ QCoro::Task<> SharedCalendarProvider::load(bool listen) {
 }
 
 QCoro::Task<> SharedCalendarProvider::pollNow() {
+    // A read of its own rather than the listeners' poll, which does nothing while one of theirs is
+    // still under way (and so might answer with what was there before the owner's change).
     const std::shared_ptr<bool> alive = m_alive;
-    for (DocumentWatch* watch : {m_memoWatch.get(), m_holidayWatch.get(), m_recurringWatch.get()}) {
+    try {
+        const std::vector<FirestoreDocument> memos =
+            co_await m_documents.getCollection(_path(FirestoreSyncService::kMemos), ReadSource::Server);
         if (!*alive)
             co_return;
-        if (watch)
-            co_await watch->poll();
+        const std::vector<FirestoreDocument> holidays =
+            co_await m_documents.getCollection(_path(FirestoreSyncService::kHolidays), ReadSource::Server);
+        if (!*alive)
+            co_return;
+        const std::vector<FirestoreDocument> recurring =
+            co_await m_documents.getCollection(_path(FirestoreSyncService::kRecurring), ReadSource::Server);
+        if (!*alive)
+            co_return;
+        _onMemos(memos);
+        _onHolidays(holidays);
+        _onRecurring(recurring);
+        m_skipped = 0;
+        for (const auto& [kind, count] : m_skippedBy)
+            m_skipped += count;
+        emit changed();
+    } catch (const std::exception& e) {
+        // As a listener's poll: the last data stays, the next poll tries again.
+        logLine(std::string("[SharedCalendar] poll failed: ") + e.what());
     }
 }
 

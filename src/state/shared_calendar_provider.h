@@ -46,7 +46,7 @@ public:
 
     // (Re)loads: public holidays, one read of each collection, then (with `listen`) fresh listeners.
     QCoro::Task<> load(bool listen = true);
-    // One poll of each listener now (what the timers do every 10 s).
+    // Reads the three collections now, as the listeners do every 10 s; a failure leaves what is shown.
     QCoro::Task<> pollNow();
     // Stops the listeners.
     void stop();
