@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "desktop/desktop_platform.h"
+#include "desktop/overlay_control_service.h"
 #include "planner/planner_fixture.h"
 #include "planner/todo_service.h"
 #include "state/pending_saves.h"
+#include "support/fake_desktop_backend.h"
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/memo_panel_frame.h"
 #include "ui/app/home/side_rail.h"
@@ -214,6 +217,73 @@ TEST_F(PlannerHomePageTest, ControlAltTOutsideOverlayOnlyTogglesAndStoresTheFlag
     QKeyEvent plain(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
     QApplication::sendEvent(page.get(), &plain);
     EXPECT_TRUE(page->clickThroughMode());
+}
+
+// The page in overlay mode over a window system in memory.
+class HomeOverlayTest : public PlannerHomePageTest {
+protected:
+    HomeOverlayTest() {
+        OverlayControlService::resetForTests();
+        auto backend = std::make_unique<FakeDesktopBackend>();
+        fake = backend.get();
+        DesktopPlatform::setBackend(std::move(backend));
+    }
+    ~HomeOverlayTest() override { OverlayControlService::resetForTests(); }
+
+    FakeDesktopBackend* fake = nullptr;
+};
+
+// Without Ctrl+Shift+C there would be no way back from click-through: when another program holds the
+// key, entering says so, and click-through is refused with its own message and never reaches the
+// window.
+TEST_F(HomeOverlayTest, ClickThroughIsRefusedWhileTheHotKeyIsNotRegistered) {
+    fake->hotKeyTaken = true;
+    auto page = makePage();
+    page->_setOverlayMode(true);
+    ASSERT_TRUE(page->overlayMode());
+    EXPECT_FALSE(page->hotKeyRegistered());
+    EXPECT_EQ(page->floatingMessage()->text(),
+              QString::fromUtf8("Ctrl+Shift+C 단축키 등록 실패 (다른 앱과 충돌일 수 있어요)"));
+
+    page->_setOverlayClickThrough(true);
+    EXPECT_FALSE(page->clickThroughMode());
+    EXPECT_FALSE(fake->state.clickThrough);
+    EXPECT_EQ(page->floatingMessage()->text(),
+              QString::fromUtf8("단축키 등록이 안돼 아이콘 클릭 모드를 켤 수 없어요."));
+
+    page->_setOverlayMode(false);
+    EXPECT_TRUE(fake->state.framed);
+    EXPECT_FALSE(fake->state.clickThrough);
+}
+
+// Click-through caps the background at 0.55 so the desktop shows through, and gives back the
+// opacity the user had when it ends; a lower opacity is left as it is. Ctrl+Shift+C toggles it.
+TEST_F(HomeOverlayTest, ClickThroughCapsTheOpacityAndGivesItBack) {
+    struct Case {
+        double before;
+        double during;
+    };
+    for (const Case c : {Case{0.9, 0.55}, Case{0.3, 0.3}}) {
+        SCOPED_TRACE(c.before);
+        OverlayControlService::setBackgroundOpacity(c.before);
+        auto page = makePage();
+        page->_setOverlayMode(true);
+        ASSERT_TRUE(page->hotKeyRegistered());
+        EXPECT_DOUBLE_EQ(page->backgroundOpacity(), c.before);
+
+        fake->pressHotKey();
+        EXPECT_TRUE(page->clickThroughMode());
+        EXPECT_TRUE(fake->state.clickThrough);
+        EXPECT_DOUBLE_EQ(page->backgroundOpacity(), c.during);
+        EXPECT_DOUBLE_EQ(OverlayControlService::backgroundOpacity(), c.during);
+
+        fake->pressHotKey();
+        EXPECT_FALSE(page->clickThroughMode());
+        EXPECT_FALSE(fake->state.clickThrough);
+        EXPECT_DOUBLE_EQ(page->backgroundOpacity(), c.before);
+        EXPECT_DOUBLE_EQ(OverlayControlService::backgroundOpacity(), c.before);
+        page->_setOverlayMode(false);
+    }
 }
 
 TEST_F(PlannerHomePageTest, FiveHundredLongTitlesKeepTheLayout) {
