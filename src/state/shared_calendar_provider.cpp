@@ -174,6 +174,29 @@ void SharedCalendarProvider::stop() {
     m_recurringWatch.reset();
 }
 
+QCoro::Task<bool> SharedCalendarProvider::_readAll() {
+    const std::shared_ptr<bool> alive = m_alive;
+    const std::vector<FirestoreDocument> memos =
+        co_await m_documents.getCollection(_path(FirestoreSyncService::kMemos), ReadSource::Server);
+    if (!*alive)
+        co_return false;
+    const std::vector<FirestoreDocument> holidays =
+        co_await m_documents.getCollection(_path(FirestoreSyncService::kHolidays), ReadSource::Server);
+    if (!*alive)
+        co_return false;
+    const std::vector<FirestoreDocument> recurring =
+        co_await m_documents.getCollection(_path(FirestoreSyncService::kRecurring), ReadSource::Server);
+    if (!*alive)
+        co_return false;
+    _onMemos(memos);
+    _onHolidays(holidays);
+    _onRecurring(recurring);
+    m_skipped = 0;
+    for (const auto& [kind, count] : m_skippedBy)
+        m_skipped += count;
+    co_return true;
+}
+
 QCoro::Task<> SharedCalendarProvider::load(bool listen) {
     const std::shared_ptr<bool> alive = m_alive;
     m_loading = true;
@@ -186,24 +209,8 @@ QCoro::Task<> SharedCalendarProvider::load(bool listen) {
         m_publicHolidays = m_publicHolidaysSource ? m_publicHolidaysSource() : HolidayMap{};
         stop();
         // One read of each collection first: a refusal is the page's error, not an empty calendar.
-        const std::vector<FirestoreDocument> memos =
-            co_await m_documents.getCollection(_path(FirestoreSyncService::kMemos), ReadSource::Server);
-        if (!*alive)
+        if (!co_await _readAll())
             co_return;
-        const std::vector<FirestoreDocument> holidays =
-            co_await m_documents.getCollection(_path(FirestoreSyncService::kHolidays), ReadSource::Server);
-        if (!*alive)
-            co_return;
-        const std::vector<FirestoreDocument> recurring =
-            co_await m_documents.getCollection(_path(FirestoreSyncService::kRecurring), ReadSource::Server);
-        if (!*alive)
-            co_return;
-        _onMemos(memos);
-        _onHolidays(holidays);
-        _onRecurring(recurring);
-        m_skipped = 0;
-        for (const auto& [kind, count] : m_skippedBy)
-            m_skipped += count;
         if (listen) {
             _startListeners();
             m_memoWatch->start();
@@ -222,26 +229,9 @@ QCoro::Task<> SharedCalendarProvider::load(bool listen) {
 QCoro::Task<> SharedCalendarProvider::pollNow() {
     // A read of its own rather than the listeners' poll, which does nothing while one of theirs is
     // still under way (and so might answer with what was there before the owner's change).
-    const std::shared_ptr<bool> alive = m_alive;
     try {
-        const std::vector<FirestoreDocument> memos =
-            co_await m_documents.getCollection(_path(FirestoreSyncService::kMemos), ReadSource::Server);
-        if (!*alive)
+        if (!co_await _readAll())
             co_return;
-        const std::vector<FirestoreDocument> holidays =
-            co_await m_documents.getCollection(_path(FirestoreSyncService::kHolidays), ReadSource::Server);
-        if (!*alive)
-            co_return;
-        const std::vector<FirestoreDocument> recurring =
-            co_await m_documents.getCollection(_path(FirestoreSyncService::kRecurring), ReadSource::Server);
-        if (!*alive)
-            co_return;
-        _onMemos(memos);
-        _onHolidays(holidays);
-        _onRecurring(recurring);
-        m_skipped = 0;
-        for (const auto& [kind, count] : m_skippedBy)
-            m_skipped += count;
         emit changed();
     } catch (const std::exception& e) {
         // As a listener's poll: the last data stays, the next poll tries again.

@@ -83,6 +83,9 @@ signals:
     void changed();
 
 private:
+    // Reads the owner's three collections from the server and takes them in; false when the provider
+    // went away meanwhile (nothing of it may be touched then). Failures reach the caller.
+    QCoro::Task<bool> _readAll();
     void _onMemos(const std::vector<FirestoreDocument>& documents);
     void _onHolidays(const std::vector<FirestoreDocument>& documents);
     void _onRecurring(const std::vector<FirestoreDocument>& documents);
