@@ -53,7 +53,7 @@ namespace {
 
 std::string keyText(const BoxValue& key) {
     if (const auto* text = key.get<std::string>())
-        return *text;
+        return std::string(*text);
     return BoxJson::toJson(key).dump();
 }
 
@@ -74,9 +74,16 @@ Json BoxJson::toJson(const BoxValue& value, const AdapterRegistry* adapters) {
             if constexpr (std::is_same_v<T, std::nullptr_t>) {
                 return Json(nullptr);
             } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
-                                 std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
+                                 std::is_same_v<T, bool>) {
                 return Json(v);
-            } else if constexpr (std::is_same_v<T, BoxValue::Bytes> || std::is_same_v<T, BoxValue::IntList> ||
+            } else if constexpr (std::is_same_v<T, BoxValue::Text>) {
+                return Json(v.view());
+            } else if constexpr (std::is_same_v<T, BoxValue::ByteList>) {
+                Json out = Json::array();
+                for (const std::uint8_t byte : v)
+                    out.push_back(byte);
+                return out;
+            } else if constexpr (std::is_same_v<T, BoxValue::IntList> ||
                                  std::is_same_v<T, BoxValue::RealList> ||
                                  std::is_same_v<T, BoxValue::TextList>) {
                 return arrayOf(v);

@@ -148,7 +148,7 @@ MemosByDate CalendarMemoStore::loadByDate() {
     std::vector<BoxKey> unreadable;
     std::string firstError;
     for (const auto& [key, entry] : box.entries()) {
-        const std::string* text = entry.value.get<std::string>();
+        const std::string_view* text = entry.value.get<std::string>();
         try {
             if (key.isInt() || !text)
                 throw FormatError("a day's memos must be stored as text under its date key");
@@ -192,7 +192,7 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
         given[key] = &list;  // a day given twice: the last one counts
     for (const auto& [key, list] : given) {
         const BoxValue* stored = box.find(key);
-        const std::string* storedText = stored ? stored->get<std::string>() : nullptr;
+        const std::string_view* storedText = stored ? stored->get<std::string>() : nullptr;
         const auto known = cache.find(key);
         if (storedText && known != cache.end() && known->second.text == *storedText &&
             known->second.memos == *list)
@@ -222,8 +222,8 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
     // nothing (the reader normalizes some fields, so it is read back from the text written).
     for (const auto& [key, value] : changed) {
         try {
-            const std::string& text = *value.get<std::string>();
-            cache[key.asText()] = DecodedDay{text, decodeDay(key.asText(), Json::parse(text))};
+            const std::string_view text = *value.get<std::string>();
+            cache[key.asText()] = DecodedDay{std::string(text), decodeDay(key.asText(), Json::parse(text))};
         } catch (const std::exception&) {
             // The save has happened; the next load decodes the day and applies its own rules.
         }
@@ -238,7 +238,7 @@ void CalendarMemoStore::addMemo(const CalendarMemo& memo) {
     const std::string& key = *memo.dateKey;
     std::vector<CalendarMemo> day;
     if (const BoxValue* stored = box.find(key)) {
-        const std::string* text = stored->get<std::string>();
+        const std::string_view* text = stored->get<std::string>();
         try {
             if (!text)
                 throw FormatError("not text");
@@ -277,8 +277,8 @@ bool CalendarMemoStore::mayHaveMemoId(const std::string& id) {
     if (id.empty())
         return false;
     for (const auto& [key, entry] : _box().entries()) {
-        const std::string* text = entry.value.get<std::string>();
-        if (text && text->find(id) != std::string::npos)
+        const std::string_view* text = entry.value.get<std::string>();
+        if (text && text->find(id) != std::string_view::npos)
             return true;
     }
     return false;

@@ -91,7 +91,7 @@ void HolidayService::_migrateLegacyIfNeeded() {
         if (entry.value.isNull())
             continue;
         const auto* text = entry.value.get<std::string>();
-        const std::string title = text ? *text : BoxJson::toJson(entry.value).dump();
+        const std::string title = text ? std::string(*text) : BoxJson::toJson(entry.value).dump();
         if (title.empty())
             continue;
         const std::string keyString = keyText(key);

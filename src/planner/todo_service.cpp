@@ -2,6 +2,7 @@
 
 #include <regex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/clock.h"
@@ -31,7 +32,7 @@ std::string keyText(const BoxKey& key) {
     return key.isInt() ? std::to_string(key.asInt()) : key.asText();
 }
 
-std::vector<Todo> todosFromJsonText(const std::string& text) {
+std::vector<Todo> todosFromJsonText(std::string_view text) {
     const Json json = Json::parse(text);
     if (!json.is_array())
         throw FormatError("a day's to-dos must be a JSON list");

@@ -69,8 +69,8 @@ Json valueJson(const BoxValue& value, const lumaplan::AdapterRegistry& adapters)
             return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
         }
         Json operator()(bool v) const { return v; }
-        Json operator()(const std::string& v) const { return v; }
-        Json operator()(const BoxValue::Bytes& v) const { return v; }
+        Json operator()(const BoxValue::Text& v) const { return v.view(); }
+        Json operator()(const BoxValue::ByteList& v) const { return BoxValue::Bytes(v.begin(), v.end()); }
         Json operator()(const BoxValue::IntList& v) const { return v; }
         Json operator()(const BoxValue::RealList& v) const {
             Json list = Json::array();
@@ -98,7 +98,7 @@ Json valueJson(const BoxValue& value, const lumaplan::AdapterRegistry& adapters)
             if (textKeys) {
                 Json map = Json::object();
                 for (const auto& [key, item] : v)
-                    map[*key.get<std::string>()] = valueJson(item, adapters);
+                    map[std::string(*key.get<std::string>())] = valueJson(item, adapters);
                 return map;
             }
             // Keys that are not texts: a list of key/value pairs.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -18,10 +20,20 @@ namespace lumaplan {
 
 namespace {
 
+// Frames of one write that are placed one by one; more are merged into the entries in one pass.
+constexpr std::size_t kFramesAppliedInPlace = 4;
+
 std::uint32_t loadUint32(const std::uint8_t* p) {
     std::uint32_t value;
     std::memcpy(&value, p, 4);
     return value;
+}
+
+// Room for the entries of a file whose first frame has `firstLength` bytes: as many as frames of that
+// length fill the file (files are mostly written by one kind of record), but never more than one per
+// 32 bytes. The frames are not walked for their count: that pass would cost more than growing.
+std::size_t entriesToReserve(std::uint64_t fileSize, std::uint32_t firstLength) {
+    return static_cast<std::size_t>(fileSize / std::max<std::uint32_t>(firstLength, 32) + 1);
 }
 
 }  // namespace
@@ -65,10 +77,16 @@ void Box::_open() {
         if (!hasBox && !hasCompaction)
             m_fileSystem->syncDirectory(m_folder);
 
-        std::unique_ptr<BoxFileBytes> content = m_file->readAll();
+        // One copy of the file: the values read point into it (see BoxSharedBytes).
+        const std::shared_ptr<const BoxFileBytes> content = m_file->readAll();
 
-        BoxFrameReader reader(content->bytes(), m_registry);
+        BoxFrameReader reader(content->bytes(), m_registry, content);
         std::vector<BoxDamage> damage;
+        // Files are mostly written in key order: a value frame whose key is above every key before it
+        // is appended to the entries as it is read. The others (keys that come again or out of order,
+        // deletions) are applied at the end, in one sorted pass. A deletion of a key above every key
+        // before it deletes nothing: no frame before it held that key.
+        std::vector<Update> late;
         for (;;) {
             const auto status = reader.readNext();
             if (status == BoxFrameReader::Status::Frame) {
@@ -76,20 +94,18 @@ void Box::_open() {
                 if (frame.key.isInt()) {
                     m_highestIntKey = std::max<std::int64_t>(m_highestIntKey, frame.key.asInt());
                 }
-                if (frame.value) {
-                    Entry entry{std::move(*frame.value), frame.offset, frame.length};
-                    // Files are mostly written in key order: append at the end without a search.
-                    if (m_entries.empty() || m_entries.rbegin()->first < frame.key) {
-                        m_entries.emplace_hint(m_entries.end(), std::move(frame.key), std::move(entry));
-                    } else {
-                        auto [it, inserted] = m_entries.try_emplace(std::move(frame.key), std::move(entry));
-                        if (!inserted) {
-                            it->second = std::move(entry);
-                            ++m_deleted;
-                        }
-                    }
-                } else if (m_entries.erase(frame.key) > 0) {
-                    ++m_deleted;
+                if (m_entries.capacity() == 0)
+                    m_entries.reserve(entriesToReserve(content->bytes().size(), frame.length));
+                const bool above = m_entries.empty() || m_entries.back().first < frame.key;
+                if (frame.value && above) {
+                    m_entries.emplace_back(
+                        std::piecewise_construct, std::forward_as_tuple(std::move(frame.key)),
+                        std::forward_as_tuple(std::move(*frame.value), frame.offset, frame.length));
+                } else if (frame.value) {
+                    late.push_back(Update{std::move(frame.key),
+                                          Entry{std::move(*frame.value), frame.offset, frame.length}});
+                } else if (!above) {
+                    late.push_back(Update{std::move(frame.key), std::nullopt});
                 }
                 continue;
             }
@@ -117,8 +133,13 @@ void Box::_open() {
             break;
         }
         m_writePosition = reader.offset();
+        if (!late.empty())
+            _applyAll(std::move(late));
+        // Many frames were dead: give back the room reserved for them.
+        if (m_entries.size() < m_entries.capacity() / 2)
+            m_entries.shrink_to_fit();
         if (!damage.empty())
-            _recover(std::move(content), std::move(damage));
+            _recover(content, std::move(damage));
     } catch (...) {
         m_file.reset();
         m_lock.reset();
@@ -129,7 +150,7 @@ void Box::_open() {
 
 // Damage found while opening. The file is kept whole beside the box before anything is dropped from
 // it; when that fails, or the store leaves damage as it is, nothing changes and the box reads only.
-void Box::_recover(std::unique_ptr<BoxFileBytes> content, std::vector<BoxDamage> damage) {
+void Box::_recover(std::shared_ptr<const BoxFileBytes> content, std::vector<BoxDamage> damage) {
     BoxRecoveryReport report{m_path, BoxRecoveryReport::Action::LeftAsIs, std::move(damage), {}};
     if (m_store->damagePolicy() == BoxStore::DamagePolicy::Repair) {
         try {
@@ -226,8 +247,7 @@ std::size_t Box::length() const {
 }
 
 bool Box::containsKey(const BoxKey& key) const {
-    _checkOpen();
-    return m_entries.contains(key);
+    return find(key) != nullptr;
 }
 
 BoxValue Box::get(const BoxKey& key, BoxValue defaultValue) const {
@@ -237,8 +257,18 @@ BoxValue Box::get(const BoxKey& key, BoxValue defaultValue) const {
 
 const BoxValue* Box::find(const BoxKey& key) const {
     _checkOpen();
-    const auto it = m_entries.find(key);
-    return it == m_entries.end() ? nullptr : &it->second.value;
+    const auto it = _lowerBound(key);
+    return it != m_entries.end() && it->first == key ? &it->second.value : nullptr;
+}
+
+Box::Entries::iterator Box::_lowerBound(const BoxKey& key) {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const auto& entry, const BoxKey& k) { return entry.first < k; });
+}
+
+Box::Entries::const_iterator Box::_lowerBound(const BoxKey& key) const {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const auto& entry, const BoxKey& k) { return entry.first < k; });
 }
 
 std::vector<BoxKey> Box::keys() const {
@@ -295,7 +325,7 @@ void Box::deleteAll(const std::vector<BoxKey>& keys) {
     _checkWritable();
     std::vector<std::pair<BoxKey, BoxValue*>> frames;
     for (const auto& key : keys) {
-        if (!m_entries.contains(key))
+        if (find(key) == nullptr)
             continue;
         const bool repeated =
             std::any_of(frames.begin(), frames.end(), [&](const auto& frame) { return frame.first == key; });
@@ -318,36 +348,6 @@ void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
     for (const auto& [key, value] : frames)
         lengths.push_back(encodeBoxFrame(buffer, key, value, m_registry));
 
-    // Apply in memory, remembering what each frame replaced.
-    const std::int64_t highestBefore = m_highestIntKey;
-    const std::size_t deletedBefore = m_deleted;
-    std::vector<Change> changes;
-    changes.reserve(frames.size());
-    std::uint64_t offset = m_writePosition;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        auto& [key, value] = frames[i];
-        if (key.isInt())
-            m_highestIntKey = std::max<std::int64_t>(m_highestIntKey, key.asInt());
-        auto it = m_entries.find(key);
-        Change change{key, std::nullopt};
-        if (it != m_entries.end()) {
-            change.previous = std::move(it->second);
-            ++m_deleted;
-        }
-        changes.push_back(std::move(change));
-        if (value != nullptr) {
-            Entry entry{std::move(*value), offset, lengths[i]};
-            if (it != m_entries.end()) {
-                it->second = std::move(entry);
-            } else {
-                m_entries.emplace(key, std::move(entry));
-            }
-        } else if (it != m_entries.end()) {
-            m_entries.erase(it);
-        }
-        offset += lengths[i];
-    }
-
     // Acknowledged only once on the disk; inside a group of writes, at the group's commit.
     const bool deferSync = m_store != nullptr && m_store->m_syncGroups > 0;
     try {
@@ -355,15 +355,6 @@ void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
         if (!deferSync)
             m_file->sync();
     } catch (...) {
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-            if (it->previous) {
-                m_entries.insert_or_assign(it->key, std::move(*it->previous));
-            } else {
-                m_entries.erase(it->key);
-            }
-        }
-        m_highestIntKey = highestBefore;
-        m_deleted = deletedBefore;
         // Part of the bytes, or all of them unsynced, may have reached the file: cut them off.
         try {
             m_file->truncate(m_writePosition);
@@ -372,9 +363,90 @@ void Box::_append(std::vector<std::pair<BoxKey, BoxValue*>> frames) {
         }
         throw;
     }
+
+    // On the disk: now the entries take the frames.
+    std::vector<Update> updates;
+    updates.reserve(frames.size());
+    std::uint64_t offset = m_writePosition;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        auto& [key, value] = frames[i];
+        if (key.isInt())
+            m_highestIntKey = std::max<std::int64_t>(m_highestIntKey, key.asInt());
+        std::optional<Entry> entry;
+        if (value != nullptr)
+            entry = Entry{std::move(*value), offset, lengths[i]};
+        updates.push_back(Update{std::move(key), std::move(entry)});
+        offset += lengths[i];
+    }
+    // A few frames go in place; more go in one sorted pass over the entries.
+    if (updates.size() <= kFramesAppliedInPlace) {
+        for (auto& update : updates)
+            _apply(std::move(update));
+    } else {
+        _applyAll(std::move(updates));
+    }
     m_writePosition += buffer.size();
     m_dirty = deferSync;
     _maybeCompact();
+}
+
+void Box::_apply(Update update) {
+    const auto it = _lowerBound(update.key);
+    const bool exists = it != m_entries.end() && it->first == update.key;
+    if (exists)
+        ++m_deleted;
+    if (update.entry) {
+        if (exists) {
+            it->second = std::move(*update.entry);
+        } else {
+            m_entries.emplace(it, std::move(update.key), std::move(*update.entry));
+        }
+    } else if (exists) {
+        m_entries.erase(it);
+    }
+}
+
+// Applies the frames as if one after another, in one pass: every frame that replaces or deletes an
+// entry counts as deleted, as in _apply.
+void Box::_applyAll(std::vector<Update> updates) {
+    std::stable_sort(updates.begin(), updates.end(),
+                     [](const Update& a, const Update& b) { return a.key < b.key; });
+    // Keys all above the entries' are appended; otherwise the entries are merged into a new vector.
+    const bool allAbove = m_entries.empty() || m_entries.back().first < updates.front().key;
+    Entries merged;
+    Entries& out = allAbove ? m_entries : merged;
+    if (!allAbove)
+        merged.reserve(m_entries.size() + updates.size());
+    // Unused when appending (the appends would invalidate them).
+    auto existing = m_entries.begin();
+    const auto existingEnd = m_entries.end();
+    std::size_t i = 0;
+    while (i < updates.size()) {
+        BoxKey& key = updates[i].key;
+        std::optional<Entry> current;
+        if (!allAbove) {
+            while (existing != existingEnd && existing->first < key)
+                out.push_back(std::move(*existing++));
+            if (existing != existingEnd && existing->first == key) {
+                current = std::move(existing->second);
+                ++existing;
+            }
+        }
+        std::size_t next = i;
+        for (; next < updates.size() && updates[next].key == key; ++next) {
+            if (current)
+                ++m_deleted;
+            current = std::move(updates[next].entry);
+        }
+        if (current)
+            out.emplace_back(std::move(key), std::move(*current));
+        i = next;
+    }
+    if (!allAbove) {
+        while (existing != existingEnd)
+            out.push_back(std::move(*existing++));
+        m_entries = std::move(merged);
+    }
 }
 
 void Box::_maybeCompact() {
@@ -503,7 +575,7 @@ void Box::compact() {
 void Box::clear() {
     _checkWritable();
     m_file->truncate(0);
-    m_entries.clear();
+    m_entries = Entries();
     m_writePosition = 0;
     m_deleted = 0;
     m_highestIntKey = -1;
@@ -530,7 +602,7 @@ void Box::_closeFiles() {
     }
     m_file.reset();
     m_lock.reset();
-    m_entries.clear();
+    m_entries = Entries();
     m_dirty = false;
 }
 

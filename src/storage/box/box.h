@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +35,11 @@ class BoxStore;
 //
 // Boxes come from BoxStore::openBox; after close() or deleteFromDisk() every operation throws
 // BoxError.
+//
+// Opening reads the file into one buffer; the texts and byte lists of the values read point into it
+// (see BoxSharedBytes), so a value costs no allocation of its own. The buffer lives as long as any
+// value refers to it, also after compaction, clear(), close() or a change of the file by another
+// process.
 class Box {
 public:
     struct Entry {
@@ -43,7 +47,8 @@ public:
         std::uint64_t offset = 0;
         std::uint32_t length = 0;
     };
-    using Entries = std::map<BoxKey, Entry>;
+    // Sorted by key, one entry per key.
+    using Entries = std::vector<std::pair<BoxKey, Entry>>;
 
     ~Box();
     Box(const Box&) = delete;
@@ -94,19 +99,24 @@ public:
 private:
     friend class BoxStore;
 
-    struct Change {
+    // One frame to apply to the entries: a value, or a deletion (no entry).
+    struct Update {
         BoxKey key;
-        std::optional<Entry> previous;
+        std::optional<Entry> entry;
     };
 
     Box(BoxStore* store, std::string name, std::string folder);
     void _open();
     void _checkOpen() const;
     void _checkWritable() const;
-    void _recover(std::unique_ptr<BoxFileBytes> content, std::vector<BoxDamage> damage);
+    void _recover(std::shared_ptr<const BoxFileBytes> content, std::vector<BoxDamage> damage);
     std::string _keepCopy(std::span<const std::uint8_t> bytes);
     std::string _keepUnreadableCopy(std::span<const std::uint8_t> bytes);
     void _append(std::vector<std::pair<BoxKey, BoxValue*>> frames);
+    Entries::iterator _lowerBound(const BoxKey& key);
+    Entries::const_iterator _lowerBound(const BoxKey& key) const;
+    void _apply(Update update);
+    void _applyAll(std::vector<Update> updates);
     void _maybeCompact();
     void _closeFiles();
     void _detach() { m_store = nullptr; }

@@ -8,8 +8,8 @@
 
 namespace lumaplan {
 
-// The whole content of a file, read or mapped; valid while the object lives and the file is not
-// changed.
+// The whole content of a file, read into memory: valid while the object lives, whatever happens to
+// the file.
 class BoxFileBytes {
 public:
     virtual ~BoxFileBytes() = default;
@@ -21,7 +21,8 @@ class BoxFile {
 public:
     virtual ~BoxFile() = default;
 
-    // The whole file. The default reads it into memory; a file system may map it instead.
+    // The whole file, copied into memory. Values read from it point into the copy for as long as they
+    // live, so it must not change when the file does (a mapping of the file would).
     virtual std::unique_ptr<BoxFileBytes> readAll();
 
     virtual std::uint64_t size() = 0;

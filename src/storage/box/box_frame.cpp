@@ -141,7 +141,7 @@ BoxFrameReader::Status BoxFrameReader::readNext() {
     // The frame is as it was written; a body that cannot be read is not damage but an error.
     BoxReader reader(
         std::span(start + box::kLengthFieldSize, length - box::kLengthFieldSize - box::kChecksumSize),
-        m_registry);
+        m_registry, &m_owner);
     try {
         const auto kind = static_cast<box::KeyKind>(reader.readByte());
         if (kind == box::KeyKind::Integer) {

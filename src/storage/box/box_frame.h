@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,8 +74,11 @@ class BoxFrameReader {
 public:
     enum class Status { Frame, Skipped, End, Damaged, Invalid };
 
-    BoxFrameReader(std::span<const std::uint8_t> bytes, const AdapterRegistry* registry)
-        : m_bytes(bytes), m_registry(registry) {}
+    // With an `owner` that holds `bytes`, the frames' texts and byte lists point into them (see
+    // BoxReader).
+    BoxFrameReader(std::span<const std::uint8_t> bytes, const AdapterRegistry* registry,
+                   std::shared_ptr<const void> owner = nullptr)
+        : m_bytes(bytes), m_registry(registry), m_owner(std::move(owner)) {}
 
     [[nodiscard]] Status readNext();
 
@@ -100,6 +104,7 @@ private:
 
     std::span<const std::uint8_t> m_bytes;
     const AdapterRegistry* m_registry;
+    std::shared_ptr<const void> m_owner;
     std::uint64_t m_offset = 0;
     BoxFrame m_frame;
     BoxDamage m_damage;

@@ -116,13 +116,18 @@ BoxValue BoxReader::readValueOfType(std::uint8_t type) {
             return readDouble();
         case TypeByte::Flag:
             return readBool();
-        case TypeByte::Text:
-            return readText();
+        case TypeByte::Text: {
+            if (m_owner == nullptr)
+                return readText();
+            const auto bytes = readBytes(readCount(1));
+            return BoxValue::Text(
+                *m_owner, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        }
         case TypeByte::ByteList: {
-            const std::size_t n = readCount(1);
-            BoxValue::Bytes bytes(m_bytes.begin() + m_pos, m_bytes.begin() + m_pos + n);
-            m_pos += n;
-            return bytes;
+            const auto bytes = readBytes(readCount(1));
+            if (m_owner == nullptr)
+                return BoxValue::Bytes(bytes.begin(), bytes.end());
+            return BoxValue::ByteList(*m_owner, bytes);
         }
         case TypeByte::IntegerList: {
             BoxValue::IntList list(readCount(8));

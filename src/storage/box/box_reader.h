@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -16,10 +17,14 @@ class AdapterRegistry;
 // available."); a type byte without an adapter throws "Cannot read, unknown typeId: …". Counts are
 // checked against the bytes left before anything is allocated, and nesting is bounded, so no input
 // can make the reader allocate without limit or run out of stack.
+//
+// With an `owner` that holds the bytes, text and byte-list values point into them and share the
+// owner (see BoxSharedBytes); without one they get copies of their bytes.
 class BoxReader {
 public:
-    BoxReader(std::span<const std::uint8_t> bytes, const AdapterRegistry* registry)
-        : m_bytes(bytes), m_registry(registry) {}
+    BoxReader(std::span<const std::uint8_t> bytes, const AdapterRegistry* registry,
+              const std::shared_ptr<const void>* owner = nullptr)
+        : m_bytes(bytes), m_registry(registry), m_owner(owner != nullptr && *owner ? owner : nullptr) {}
 
     std::size_t position() const { return m_pos; }
     std::size_t available() const { return m_bytes.size() - m_pos; }
@@ -47,6 +52,7 @@ private:
 
     std::span<const std::uint8_t> m_bytes;
     const AdapterRegistry* m_registry;
+    const std::shared_ptr<const void>* m_owner;
     std::size_t m_pos = 0;
     int m_depth = 0;
 };

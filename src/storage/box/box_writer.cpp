@@ -51,7 +51,7 @@ TypeByte listTypeOf(const BoxValue::List& list) {
         candidate = TypeByte::RealList;
     } else if (std::holds_alternative<bool>(first)) {
         candidate = TypeByte::FlagList;
-    } else if (std::holds_alternative<std::string>(first)) {
+    } else if (std::holds_alternative<BoxValue::Text>(first)) {
         candidate = TypeByte::TextList;
     } else {
         return TypeByte::MixedList;
@@ -107,11 +107,11 @@ void BoxWriter::writeValue(const BoxValue& value) {
             put(w.m_out, TypeByte::Flag);
             w.writeBool(v);
         }
-        void operator()(const std::string& v) const {
+        void operator()(const BoxValue::Text& v) const {
             put(w.m_out, TypeByte::Text);
-            w.writeText(v);
+            w.writeText(v.view());
         }
-        void operator()(const BoxValue::Bytes& v) const {
+        void operator()(const BoxValue::ByteList& v) const {
             put(w.m_out, TypeByte::ByteList);
             w.writeUint32(countOf(v.size()));
             w.m_out.insert(w.m_out.end(), v.begin(), v.end());

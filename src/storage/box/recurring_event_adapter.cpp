@@ -23,7 +23,7 @@ std::string typedText(BoxReader& reader) {
     const auto* text = value.get<std::string>();
     if (text == nullptr)
         throw BoxError("RecurringEvent record: expected a text");
-    return *text;
+    return std::string(*text);
 }
 
 std::optional<std::int64_t> nonZero(std::int64_t value) {

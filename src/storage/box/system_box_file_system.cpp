@@ -2,7 +2,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -38,21 +37,6 @@ private:
 };
 
 #ifndef _WIN32
-// The file's pages from the page cache, without a copy. Only the box that holds the lock changes
-// the file, and it does so after the mapping is gone.
-class MappedBytes final : public BoxFileBytes {
-public:
-    MappedBytes(void* data, std::size_t size) : m_data(data), m_size(size) {}
-    ~MappedBytes() override { ::munmap(m_data, m_size); }
-    std::span<const std::uint8_t> bytes() const override {
-        return {static_cast<const std::uint8_t*>(m_data), m_size};
-    }
-
-private:
-    void* m_data;
-    std::size_t m_size;
-};
-
 class PosixFile final : public BoxFile {
 public:
     PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
@@ -63,17 +47,6 @@ public:
         if (::fstat(m_fd, &st) != 0)
             fail("Cannot stat", m_path);
         return static_cast<std::uint64_t>(st.st_size);
-    }
-
-    std::unique_ptr<BoxFileBytes> readAll() override {
-        const std::uint64_t length = size();
-        // Small files are cheaper to copy than to map.
-        if (length >= kMapThreshold) {
-            void* data = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
-            if (data != MAP_FAILED)
-                return std::make_unique<MappedBytes>(data, length);
-        }
-        return BoxFile::readAll();
     }
 
     std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
@@ -120,7 +93,6 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kMapThreshold = 256 * 1024;
     int m_fd;
     std::string m_path;
 };

@@ -28,7 +28,7 @@ std::string textOf(const BoxValue& value, const char* field) {
     const auto* text = value.get<std::string>();
     if (text == nullptr)
         unreadable((std::string(field) + " is not text").c_str());
-    return *text;
+    return std::string(*text);
 }
 
 bool flagOf(const BoxValue& value, const char* field) {
