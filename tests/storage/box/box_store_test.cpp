@@ -603,7 +603,7 @@ TEST_F(BoxStoreTest, NamesFoldersAndDeletion) {
 namespace lumaplan {
 namespace {
 
-// Files past a few hundred kilobytes are mapped rather than copied; recovery must still cut them.
+// Files of a few hundred kilobytes and more are read whole as well; recovery must still cut them.
 TEST(BoxStoreLargeFileTest, LargeFileReadsWholeAndItsTailIsRecovered) {
     testing_box::TempFolder folder;
     BoxStore store;
