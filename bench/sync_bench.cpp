@@ -1,8 +1,11 @@
-// Full sync of a heavy account against the cloud emulators: 5,000 memos, 730 daily states, 300 weekly
+// Sync of a heavy account against the cloud emulators: 5,000 memos, 730 daily states, 300 weekly
 // to-dos, 500 recurring events and 1,000 weekly quest progress records. Measures the first sync (all
-// uploads), a sync without changes, and the first sync of a second, empty device (all downloads):
-// wall time, requests, bytes sent and received. Needs the emulators' environment
-// (export $(scripts/cloud-emulators.sh start)); prints a Markdown table.
+// uploads), the next one (it reads back what the first wrote), a sync without changes once the read
+// margin has passed, the first sync of a second, empty device (all downloads) and its no-change sync,
+// the second device's sync after the first changed one memo, and the first sync after a restart (a
+// full read): wall time, requests, bytes sent and received. Needs the emulators' environment
+// (export $(scripts/cloud-emulators.sh start)); prints a Markdown table. Takes a few minutes: it waits
+// out the read margin (FirestoreSyncService::kStampMarginMicros) once.
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
@@ -16,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cloud/auth_session.h"
 #include "cloud/await_task.h"
@@ -73,9 +77,9 @@ std::string base64Url(const std::string& text) {
 
 // The auth emulator accepts an unsigned custom token (as firebase-admin mints them in emulator mode).
 std::string emulatorCustomToken(const std::string& uid) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const nlohmann::json payload = {
         {"aud", "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit"},
         {"iat", now},
@@ -86,12 +90,13 @@ std::string emulatorCustomToken(const std::string& uid) {
     return base64Url(R"({"alg":"none","typ":"JWT"})") + "." + base64Url(payload.dump()) + ".";
 }
 
+// One installation; a second object over the same folder is the same installation after a restart.
 struct Device {
     Device(const std::filesystem::path& folder, const CloudConfig& config)
         : prefs(folder / "preferences.json"),
           notifier(dispatcher.dispatcher()),
           session(config, transport, secrets),
-          cache(":memory:"),
+          cache(folder / "cloud-cache.sqlite"),
           documents(session, transport, cache),
           remote(documents),
           env{&boxes, &prefs, &notifier, nullptr},
@@ -181,6 +186,9 @@ struct Figure {
 };
 
 Figure measure(const char* what, Device& device) {
+    // Past the 5-second guard without waiting: a sync marked dirty runs at once.
+    device.sync._scheduleDebouncedSync(true);
+    device.sync.debounceTimer().stop();
     device.transport.reset();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = awaitTask(device.sync.syncAll());
@@ -204,37 +212,60 @@ int main(int argc, char** argv) {
     };
     const CloudConfig config = CloudConfig::load("/nonexistent", env);
     if (config.firestoreEmulatorHost.isEmpty() || config.authEmulatorHost.isEmpty()) {
-        std::fprintf(stderr, "sync_bench: start the emulators first: export $(scripts/cloud-emulators.sh start)\n");
+        std::fprintf(stderr,
+                     "sync_bench: start the emulators first: export $(scripts/cloud-emulators.sh start)\n");
         return 2;
     }
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("lumaplan-sync-bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        ("lumaplan-sync-bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     AppFolders::setDocuments(std::nullopt);
-    const std::string uid = "bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toStdString();
+    const std::string uid =
+        "bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toStdString();
     LocalScope::setAccountSource([uid] { return std::optional<AccountInfo>(AccountInfo{uid, false}); });
 
     std::vector<Figure> figures;
     int status = 0;
     try {
-        Device a(folder / "a", config);
-        awaitTask(a.session.signInWithCustomToken(emulatorCustomToken(uid)));
+        auto a = std::make_unique<Device>(folder / "a", config);
+        awaitTask(a->session.signInWithCustomToken(emulatorCustomToken(uid)));
         const auto fillStart = std::chrono::steady_clock::now();
-        fillHeavyAccount(a);
+        fillHeavyAccount(*a);
         const double fillMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - fillStart).count();
         std::fprintf(stderr, "filled the account locally in %.0f ms\n", fillMs);
-        figures.push_back(measure("first sync (everything uploaded)", a));
-        defaultClock();
-        // Past the 5-second guard without waiting: a sync marked dirty runs at once.
-        a.sync._scheduleDebouncedSync(true);
-        a.sync.debounceTimer().stop();
-        figures.push_back(measure("no-change sync", a));
-        Device b(folder / "b", config);
-        awaitTask(b.session.signInWithCustomToken(emulatorCustomToken(uid)));
-        figures.push_back(measure("first sync of a second, empty device (everything downloaded)", b));
-        b.sync._scheduleDebouncedSync(true);
-        b.sync.debounceTimer().stop();
-        figures.push_back(measure("no-change sync of the second device", b));
+        figures.push_back(measure("first sync (everything uploaded)", *a));
+        figures.push_back(measure("next sync: reads back what the first one wrote", *a));
+        const auto margin =
+            std::chrono::microseconds(FirestoreSyncService::kStampMarginMicros) + std::chrono::seconds(2);
+        std::fprintf(
+            stderr, "waiting %lld s for the read margin to pass\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(margin).count()));
+        std::this_thread::sleep_for(margin);
+        figures.push_back(measure("no-change sync", *a));
+        {
+            Device b(folder / "b", config);
+            awaitTask(b.session.signInWithCustomToken(emulatorCustomToken(uid)));
+            figures.push_back(measure("first sync of a second, empty device (everything downloaded)", b));
+            figures.push_back(measure("no-change sync of the second device", b));
+            // One memo changed on the first device reaches the second as one document.
+            CalendarMemoStore store(a->env);
+            MemosByDate memos = store.loadByDate();
+            CalendarMemo& memo = memos.front().second.front();
+            memo.text = "changed on the first device";
+            memo.updatedAt = defaultClock().now();
+            store.saveByDate(memos);
+            figures.push_back(measure("first device: one memo changed", *a));
+            figures.push_back(measure("second device: sync after that change", b));
+        }
+        // The first device started again: its first sync reads every kind in full.
+        const auto session = awaitTask(a->secrets.read());
+        a.reset();
+        Device restarted(folder / "a", config);
+        awaitTask(restarted.secrets.write(session.value_or(std::string())));
+        awaitTask(restarted.session.restore());
+        figures.push_back(measure("first sync after a restart (full read)", restarted));
+        figures.push_back(measure("no-change sync after the restart", restarted));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sync_bench failed: %s\n", e.what());
         status = 1;
@@ -242,12 +273,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 
-    std::printf("| Sync | Time | Requests | Writes | Sent | Received | Result |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| Sync | Time | Requests | Writes | Sent | Received | Result |\n|---|---|---|---|---|---|---|\n");
     for (const Figure& f : figures)
-        std::printf("| %s | %.0f ms | %d | %d | %.1f KB | %.1f KB | %s |\n", f.what, f.ms, f.requests, f.writes,
-                    f.sent / 1024.0, f.received / 1024.0, f.ok ? "ok" : "failed");
+        std::printf("| %s | %.0f ms | %d | %d | %.1f KB | %.1f KB | %s |\n", f.what, f.ms, f.requests,
+                    f.writes, f.sent / 1024.0, f.received / 1024.0, f.ok ? "ok" : "failed");
     for (const Figure& f : figures)
-        if (std::string(f.what).rfind("no-change", 0) == 0 && f.writes != 0) {
+        if (std::string(f.what).find("no-change") != std::string::npos && f.writes != 0) {
             std::fprintf(stderr, "a no-change sync uploaded %d writes\n", f.writes);
             status = 1;
         }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "core/clock.h"
+#include "core/log.h"
 #include "core/lumaplan_error.h"
 #include "storage/private_files.h"
 
@@ -64,6 +66,30 @@ DocumentCache::DocumentCache(const std::filesystem::path& file) {
         tightenToOwnerOnly(file.has_parent_path() ? file.parent_path() : ".", false,
                            [&](const std::string& name) { return name.rfind(journals, 0) == 0; });
     }
+    open(file);
+    try {
+        createSchema();
+    } catch (const LumaplanError& e) {
+        const int code = sqlite3_errcode(m_db);
+        if (file == ":memory:" || (code != SQLITE_NOTADB && code != SQLITE_CORRUPT))
+            throw;
+        // Not a database any more: keep what is there for a look later and start empty.
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        const auto copy = keepCorruptedCopy(file, defaultClock().nowMilliseconds());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::error_code ignored;
+            std::filesystem::remove(file.string() + suffix, ignored);
+        }
+        logLine("[DocumentCache] the cloud cache could not be read (" + std::string(e.what()) +
+                "); kept it as " + copy.string() + " and started an empty one");
+        preparePrivateFile(file);
+        open(file);
+        createSchema();
+    }
+}
+
+void DocumentCache::open(const std::filesystem::path& file) {
     if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -71,12 +97,16 @@ DocumentCache::DocumentCache(const std::filesystem::path& file) {
         throw LumaplanError("Document cache: " + reason);
     }
     sqlite3_busy_timeout(m_db, 2000);
+}
+
+void DocumentCache::createSchema() {
     exec("PRAGMA journal_mode=WAL");
     exec(
         "CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, parent TEXT NOT NULL, "
         "data TEXT NOT NULL, update_time TEXT NOT NULL)");
     exec("CREATE INDEX IF NOT EXISTS documents_parent ON documents(parent)");
     exec("CREATE TABLE IF NOT EXISTS missing (path TEXT PRIMARY KEY)");
+    exec("CREATE TABLE IF NOT EXISTS read_times (collection TEXT PRIMARY KEY, read_time TEXT NOT NULL)");
 }
 
 DocumentCache::~DocumentCache() {
@@ -115,8 +145,8 @@ void DocumentCache::remove(const std::string& path) {
 }
 
 bool DocumentCache::knows(const std::string& path) const {
-    Statement statement(m_db,
-                        "SELECT 1 FROM documents WHERE path = ?1 UNION ALL SELECT 1 FROM missing WHERE path = ?1");
+    Statement statement(
+        m_db, "SELECT 1 FROM documents WHERE path = ?1 UNION ALL SELECT 1 FROM missing WHERE path = ?1");
     statement.bind(1, path);
     return statement.step();
 }
@@ -145,7 +175,8 @@ void DocumentCache::replaceCollection(const std::string& collectionPath,
     exec("BEGIN");
     try {
         // What the listing no longer has is gone; put() takes back what it still has.
-        Statement gone(m_db, "INSERT OR IGNORE INTO missing (path) SELECT path FROM documents WHERE parent = ?");
+        Statement gone(m_db,
+                       "INSERT OR IGNORE INTO missing (path) SELECT path FROM documents WHERE parent = ?");
         gone.bind(1, collectionPath);
         gone.step();
         Statement clear(m_db, "DELETE FROM documents WHERE parent = ?");
@@ -163,6 +194,28 @@ void DocumentCache::replaceCollection(const std::string& collectionPath,
 void DocumentCache::clear() {
     exec("DELETE FROM documents");
     exec("DELETE FROM missing");
+    exec("DELETE FROM read_times");
+}
+
+std::optional<std::string> DocumentCache::readTime(const std::string& collectionPath) const {
+    Statement statement(m_db, "SELECT read_time FROM read_times WHERE collection = ?");
+    statement.bind(1, collectionPath);
+    if (!statement.step())
+        return std::nullopt;
+    return statement.text(0);
+}
+
+void DocumentCache::setReadTime(const std::string& collectionPath, const std::string& readTime) {
+    Statement statement(m_db, "INSERT OR REPLACE INTO read_times (collection, read_time) VALUES (?, ?)");
+    statement.bind(1, collectionPath);
+    statement.bind(2, readTime);
+    statement.step();
+}
+
+void DocumentCache::forgetReadTime(const std::string& collectionPath) {
+    Statement statement(m_db, "DELETE FROM read_times WHERE collection = ?");
+    statement.bind(1, collectionPath);
+    statement.step();
 }
 
 }  // namespace lumaplan

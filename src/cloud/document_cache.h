@@ -15,7 +15,13 @@ namespace lumaplan {
 // here; a read that cannot reach the server answers from it. The cache also remembers which documents
 // are known not to exist (the server answered "not found", a write deleted them, or a complete listing
 // of their collection no longer had them), so that an offline read can tell "missing" from "never
-// seen". Failures throw LumaplanError. UI thread only.
+// seen". It also keeps, per collection, the server's read time of the last complete or incremental
+// read, so that the next read can ask only for what changed after it (FirestoreSyncService).
+//
+// A file SQLite cannot open as a database is kept beside it as a copy ("<file>.corrupted.<millis>",
+// see keepCorruptedCopy), the debug log says so, and a new empty cache takes its place: the cache is
+// only a copy of the server, and a cache without read times makes the next reads complete ones.
+// Failures throw LumaplanError. UI thread only.
 class DocumentCache {
 public:
     // A file path, or ":memory:" for a cache that lives as long as the object.
@@ -36,10 +42,19 @@ public:
     // A complete server listing of the collection: it replaces what was cached for it.
     void replaceCollection(const std::string& collectionPath,
                            const std::vector<FirestoreDocument>& documents);
+    // Drops every document, every "known missing" entry and every read time.
     void clear();
+
+    // The server's read time (RFC 3339 text) of the last read that brought the collection up to date,
+    // or nothing when there is none.
+    std::optional<std::string> readTime(const std::string& collectionPath) const;
+    void setReadTime(const std::string& collectionPath, const std::string& readTime);
+    void forgetReadTime(const std::string& collectionPath);
 
 private:
     void exec(const char* sql) const;
+    void open(const std::filesystem::path& file);
+    void createSchema();
 
     sqlite3* m_db = nullptr;
 };

@@ -202,33 +202,66 @@ QCoro::Task<std::vector<FirestoreDocument>> DocumentClient::getCollection(std::s
     co_return documents;
 }
 
-QCoro::Task<std::vector<FirestoreDocument>> DocumentClient::_serverQuery(std::string collectionPath,
-                                                                         std::string field, bool descending,
-                                                                         int limit) {
+QCoro::Task<DocumentClient::Snapshot> DocumentClient::_runQuery(std::string collectionPath, Json structured) {
     const auto slash = collectionPath.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : collectionPath.substr(0, slash);
     const std::string collectionId =
         slash == std::string::npos ? collectionPath : collectionPath.substr(slash + 1);
+    Json query = Json::object();
+    query["from"] = Json::array({{{"collectionId", collectionId}}});
+    for (auto& [key, value] : structured.items())
+        query[key] = value;
+    Json body = Json::object();
+    body["structuredQuery"] = std::move(query);
+    const Json answer =
+        co_await _call("POST", _encodedPath(parent) + QStringLiteral(":runQuery"), {}, std::move(body));
+    Snapshot snapshot;
+    if (answer.is_array()) {
+        for (const auto& item : answer) {
+            if (!item.is_object())
+                continue;
+            if (const auto at = item.find("readTime"); at != item.end() && at->is_string())
+                snapshot.readTime = at->get<std::string>();
+            if (item.contains("document"))
+                snapshot.documents.push_back(_fromWire(item["document"]));
+        }
+    }
+    co_return snapshot;
+}
+
+QCoro::Task<std::vector<FirestoreDocument>> DocumentClient::_serverQuery(std::string collectionPath,
+                                                                         std::string field, bool descending,
+                                                                         int limit) {
     Json structured = {
-        {"from", Json::array({{{"collectionId", collectionId}}})},
         {"orderBy", Json::array({{{"field", {{"fieldPath", FirestoreValue::fieldPathSegment(field)}}},
                                   {"direction", descending ? "DESCENDING" : "ASCENDING"}}})}};
     if (limit >= 0)
         structured["limit"] = limit;
-    Json body = Json::object();
-    body["structuredQuery"] = std::move(structured);
-    const Json answer =
-        co_await _call("POST", _encodedPath(parent) + QStringLiteral(":runQuery"), {}, std::move(body));
-    std::vector<FirestoreDocument> documents;
-    if (answer.is_array()) {
-        for (const auto& item : answer) {
-            if (!item.is_object() || !item.contains("document"))
-                continue;
-            documents.push_back(_fromWire(item["document"]));
-            m_cache.put(documents.back());
-        }
-    }
-    co_return documents;
+    Snapshot snapshot = co_await _runQuery(std::move(collectionPath), std::move(structured));
+    for (const auto& document : snapshot.documents)
+        m_cache.put(document);
+    co_return std::move(snapshot.documents);
+}
+
+QCoro::Task<DocumentClient::Snapshot> DocumentClient::readCollection(std::string collectionPath) {
+    Snapshot snapshot = co_await _runQuery(collectionPath, Json::object());
+    m_cache.replaceCollection(collectionPath, snapshot.documents);
+    co_return snapshot;
+}
+
+QCoro::Task<DocumentClient::Snapshot> DocumentClient::readChangedSince(std::string collectionPath,
+                                                                       std::string field, DateTime after) {
+    const Json path = {{"fieldPath", FirestoreValue::fieldPathSegment(field)}};
+    Json structured = Json::object();
+    structured["where"] = {{"fieldFilter",
+                            {{"field", path},
+                             {"op", "GREATER_THAN"},
+                             {"value", FirestoreValue::toValue(FirestoreValue::timestamp(after))}}}};
+    structured["orderBy"] = Json::array({{{"field", path}, {"direction", "ASCENDING"}}});
+    Snapshot snapshot = co_await _runQuery(std::move(collectionPath), std::move(structured));
+    for (const auto& document : snapshot.documents)
+        m_cache.put(document);
+    co_return snapshot;
 }
 
 QCoro::Task<std::vector<FirestoreDocument>> DocumentClient::query(std::string collectionPath,
@@ -281,7 +314,7 @@ Json DocumentClient::_toWrite(const DocumentWrite& write) const {
     return result;
 }
 
-void DocumentClient::_applyToCache(const DocumentWrite& write) {
+void DocumentClient::_applyToCache(const DocumentWrite& write, const Json& result) {
     if (write.kind == DocumentWrite::Kind::Delete) {
         m_cache.remove(write.path);
         return;
@@ -289,8 +322,24 @@ void DocumentClient::_applyToCache(const DocumentWrite& write) {
     FirestoreDocument document =
         m_cache.document(write.path).value_or(FirestoreDocument{write.path, Json::object(), {}});
     deepMerge(document.data, write.data);
-    for (const auto& field : write.serverTimestamps)
-        document.data[field] = FirestoreValue::timestamp(defaultClock().now());
+    // The server's own values when its answer gives them, so that the cache holds what a read would.
+    const Json* serverValues = nullptr;
+    if (result.is_object()) {
+        if (const auto it = result.find("transformResults"); it != result.end() && it->is_array())
+            serverValues = &*it;
+        if (const auto it = result.find("updateTime"); it != result.end() && it->is_string())
+            document.updateTime = it->get<std::string>();
+    }
+    for (std::size_t i = 0; i < write.serverTimestamps.size(); ++i) {
+        const std::string& field = write.serverTimestamps[i];
+        std::optional<Json> value;
+        if (serverValues && i < serverValues->size()) {
+            const Json plain = FirestoreValue::fromValue((*serverValues)[i]);
+            if (FirestoreValue::isTimestamp(plain))
+                value = plain;
+        }
+        document.data[field] = value ? *value : FirestoreValue::timestamp(defaultClock().now());
+    }
     m_cache.put(document);
 }
 
@@ -302,9 +351,13 @@ QCoro::Task<> DocumentClient::commit(std::vector<DocumentWrite> writes) {
             list.push_back(_toWrite(writes[i]));
         Json body = Json::object();
         body["writes"] = std::move(list);
-        co_await _call("POST", QStringLiteral(":commit"), {}, std::move(body));
-        for (std::size_t i = start; i < end; ++i)
-            _applyToCache(writes[i]);
+        const Json answer = co_await _call("POST", QStringLiteral(":commit"), {}, std::move(body));
+        const auto results = answer.find("writeResults");
+        const bool haveResults = results != answer.end() && results->is_array();
+        for (std::size_t i = start; i < end; ++i) {
+            const std::size_t at = i - start;
+            _applyToCache(writes[i], haveResults && at < results->size() ? (*results)[at] : Json());
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "cloud/document_write.h"
 #include "cloud/firestore_document.h"
 #include "cloud/http_transport.h"
+#include "core/date_time.h"
 
 namespace lumaplan {
 
@@ -56,6 +57,18 @@ public:
                                                       bool descending, int limit,
                                                       ReadSource source = ReadSource::ServerOrCache);
 
+    // What one server query read, and the server's time at which it read.
+    struct Snapshot {
+        std::vector<FirestoreDocument> documents;
+        std::string readTime;  // RFC 3339; empty when the server did not say
+    };
+    // Every document of the collection in one query (by document name); the cache's copy of the
+    // collection is replaced by it. Server only: failures throw.
+    QCoro::Task<Snapshot> readCollection(std::string collectionPath);
+    // The collection's documents whose timestamp `field` is later than `after`, ordered by it; each goes
+    // into the cache. Documents without the field are not among them. Server only: failures throw.
+    QCoro::Task<Snapshot> readChangedSince(std::string collectionPath, std::string field, DateTime after);
+
     // Merges `data` into the document (created when missing).
     QCoro::Task<> setMerge(std::string path, nlohmann::ordered_json data,
                            std::vector<std::string> serverTimestamps = {});
@@ -77,12 +90,15 @@ private:
     QCoro::Task<std::vector<FirestoreDocument>> _serverCollection(std::string collectionPath, int limit);
     QCoro::Task<std::vector<FirestoreDocument>> _serverQuery(std::string collectionPath, std::string field,
                                                              bool descending, int limit);
+    QCoro::Task<Snapshot> _runQuery(std::string collectionPath, nlohmann::ordered_json structured);
     std::optional<FirestoreDocument> _cachedDocument(const std::string& path) const;
     FirestoreDocument _fromWire(const nlohmann::ordered_json& wire) const;
     nlohmann::ordered_json _toWrite(const DocumentWrite& write) const;
     QString _encodedPath(const std::string& path) const;
     std::string _name(const std::string& path) const;
-    void _applyToCache(const DocumentWrite& write);
+    // A committed write into the cache; `result` is the server's write result (its update time and the
+    // values of the server-time fields), or null when the answer did not hold one.
+    void _applyToCache(const DocumentWrite& write, const nlohmann::ordered_json& result);
 
     AuthSession& m_session;
     HttpTransport& m_transport;

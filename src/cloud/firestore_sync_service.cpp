@@ -1,5 +1,7 @@
 #include "cloud/firestore_sync_service.h"
 
+#include <cctype>
+
 #include "cloud/cloud_services.h"
 #include "cloud/firestore_value.h"
 #include "core/time_text.h"
@@ -23,6 +25,21 @@ std::string integerText(const Json& map, const char* key) {
     if (it == map.end() || it->is_null())
         return "0";
     return textOf(*it);
+}
+
+// A server time (RFC 3339 with up to nine fraction digits) to microseconds.
+std::optional<DateTime> serverTime(std::string text) {
+    if (const auto dot = text.find('.'); dot != std::string::npos) {
+        std::size_t end = dot + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end - dot - 1 > 6)
+            text.erase(dot + 7, end - dot - 7);
+    }
+    const auto at = tryParseTimeText(text);
+    if (!at)
+        return std::nullopt;
+    return at->toUtc();
 }
 
 }  // namespace
@@ -92,7 +109,7 @@ QCoro::Task<> FirestoreSyncService::_upsertMaps(std::string collection, std::vec
     for (const auto& map : maps) {
         _check();
         writes.push_back(DocumentWrite::merge(_userPath() + "/" + collection + "/" + _docId(collection, map),
-                                              _encodeDates(map)));
+                                              _encodeDates(map), std::vector<std::string>{kStampField}));
     }
     if (writes.empty())
         co_return;
@@ -101,8 +118,10 @@ QCoro::Task<> FirestoreSyncService::_upsertMaps(std::string collection, std::vec
 
 QCoro::Task<> FirestoreSyncService::_upsertOne(std::string collection, Json map) {
     _check();
+    std::vector<std::string> serverTimes;
+    serverTimes.emplace_back(kStampField);
     co_await m_documents.setMerge(_userPath() + "/" + collection + "/" + _docId(collection, map),
-                                  _encodeDates(map));
+                                  _encodeDates(map), std::move(serverTimes));
 }
 
 QCoro::Task<std::vector<FirestoreDocument>> FirestoreSyncService::_safeGetCol(std::string path, int limit) {
@@ -118,9 +137,49 @@ QCoro::Task<std::optional<FirestoreDocument>> FirestoreSyncService::_safeGetUser
     co_return co_await _safeGetDoc(_userPath());
 }
 
-QCoro::Task<std::vector<Json>> FirestoreSyncService::_fetchMaps(std::string collection) {
+std::optional<DateTime> FirestoreSyncService::lastReadTime(const std::string& collection) const {
     _check();
-    const auto documents = co_await _safeGetCol(_userPath() + "/" + collection);
+    const auto text = m_documents.cache().readTime(_userPath() + "/" + collection);
+    return text ? serverTime(*text) : std::nullopt;
+}
+
+QCoro::Task<std::vector<FirestoreDocument>> FirestoreSyncService::_readCollection(std::string path,
+                                                                                  FetchMode mode) {
+    DocumentCache& cache = m_documents.cache();
+    std::optional<DateTime> since;
+    if (mode == FetchMode::Changes) {
+        if (const auto text = cache.readTime(path))
+            if (const auto at = serverTime(*text))
+                since = at->addMicroseconds(-kStampMarginMicros);
+    }
+    std::vector<FirestoreDocument> documents;
+    bool failed = false;
+    try {
+        if (since) {
+            const auto changes = co_await m_documents.readChangedSince(path, kStampField, *since);
+            if (!changes.readTime.empty())
+                cache.setReadTime(path, changes.readTime);
+            documents = cache.collection(path);
+        } else {
+            auto all = co_await m_documents.readCollection(path);
+            if (all.readTime.empty())
+                cache.forgetReadTime(path);
+            else
+                cache.setReadTime(path, all.readTime);
+            documents = std::move(all.documents);
+        }
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    // As every read: the server, or what the cache holds when the server cannot answer.
+    if (failed)
+        documents = cache.collection(path);
+    co_return documents;
+}
+
+QCoro::Task<std::vector<Json>> FirestoreSyncService::_fetchMaps(std::string collection, FetchMode mode) {
+    _check();
+    const auto documents = co_await _readCollection(_userPath() + "/" + collection, mode);
     std::vector<Json> maps;
     maps.reserve(documents.size());
     for (const auto& document : documents)
@@ -128,9 +187,16 @@ QCoro::Task<std::vector<Json>> FirestoreSyncService::_fetchMaps(std::string coll
     co_return maps;
 }
 
-QCoro::Task<std::optional<Json>> FirestoreSyncService::_fetchMainMap(std::string collection) {
+QCoro::Task<std::optional<Json>> FirestoreSyncService::_fetchMainMap(std::string collection, FetchMode mode) {
     _check();
-    const auto document = co_await _safeGetDoc(_userPath() + "/" + collection + "/main");
+    std::optional<FirestoreDocument> document;
+    if (mode == FetchMode::Changes) {
+        for (auto& candidate : co_await _readCollection(_userPath() + "/" + collection, mode))
+            if (candidate.id() == "main")
+                document = std::move(candidate);
+    } else {
+        document = co_await _safeGetDoc(_userPath() + "/" + collection + "/main");
+    }
     if (!document)
         co_return std::nullopt;
     co_return _decodeDates(document->data);
@@ -156,6 +222,8 @@ QCoro::Task<> FirestoreSyncService::markResetNow() {
 
 QCoro::Task<> FirestoreSyncService::_deleteCollection(std::string collection) {
     const std::string path = _userPath() + "/" + collection;
+    // Documents really go away here, which reads of changes never see: the next read is a full one.
+    m_documents.cache().forgetReadTime(path);
     for (;;) {
         std::vector<FirestoreDocument> page;
         bool serverFailed = false;

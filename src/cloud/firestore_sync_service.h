@@ -23,11 +23,24 @@ namespace lumaplan {
 // Which kinds exist and in which collection each lives is the caller's table; reads name the record
 // type and the collection: `fetchAll<WeeklyTodo>(kWeeklyTodos)`.
 //
+// Every write of a record also sets its document's field "syncedAt" (kStampField) to the server's time
+// of the commit. A read in FetchMode::Changes asks the server only for the documents stamped after the
+// last read of that collection (less kStampMarginMicros, for commits still under way when it read) and
+// answers with the document cache's copy of the collection, which every read and write keeps up to
+// date. A real deletion, or a document written without the stamp by another writer, is seen only by a
+// FetchMode::Full read, which reads the whole collection; the caller decides when to make one. A
+// collection that was never read in full on this device is read in full whatever the mode.
+//
 // Every operation but init() throws LumaplanError "FirestoreSyncService not initialized. Call
 // init(uid)." until init() has set a uid. Writes that fail throw the document client's errors.
 class FirestoreSyncService {
 public:
     using Json = nlohmann::ordered_json;
+
+    enum class FetchMode {
+        Full,     // every document of the collection from the server
+        Changes,  // what changed since the last read, merged into the cached copy
+    };
 
     explicit FirestoreSyncService(DocumentClient& documents);
     static FirestoreSyncService& instance();
@@ -54,8 +67,8 @@ public:
     }
     // Every document of the collection. A document the record reader rejects fails the whole read.
     template <JsonRecord R>
-    QCoro::Task<std::vector<R>> fetchAll(std::string collection) {
-        const std::vector<Json> maps = co_await _fetchMaps(std::move(collection));
+    QCoro::Task<std::vector<R>> fetchAll(std::string collection, FetchMode mode = FetchMode::Full) {
+        const std::vector<Json> maps = co_await _fetchMaps(std::move(collection), mode);
         std::vector<R> records;
         records.reserve(maps.size());
         for (const auto& map : maps)
@@ -64,8 +77,8 @@ public:
     }
     // The collection's document "main", or nothing when it does not exist.
     template <JsonRecord R>
-    QCoro::Task<std::optional<R>> fetchMain(std::string collection) {
-        const std::optional<Json> map = co_await _fetchMainMap(std::move(collection));
+    QCoro::Task<std::optional<R>> fetchMain(std::string collection, FetchMode mode = FetchMode::Full) {
+        const std::optional<Json> map = co_await _fetchMainMap(std::move(collection), mode);
         if (!map)
             co_return std::nullopt;
         co_return R::fromJson(*map);
@@ -82,8 +95,12 @@ public:
     // The JSON-level operations under the typed ones.
     QCoro::Task<> _upsertMaps(std::string collection, std::vector<Json> maps);
     QCoro::Task<> _upsertOne(std::string collection, Json map);
-    QCoro::Task<std::vector<Json>> _fetchMaps(std::string collection);
-    QCoro::Task<std::optional<Json>> _fetchMainMap(std::string collection);
+    QCoro::Task<std::vector<Json>> _fetchMaps(std::string collection, FetchMode mode = FetchMode::Full);
+    QCoro::Task<std::optional<Json>> _fetchMainMap(std::string collection, FetchMode mode = FetchMode::Full);
+    // The collection's documents as FetchMode says; the cached copy when the server cannot answer.
+    QCoro::Task<std::vector<FirestoreDocument>> _readCollection(std::string path, FetchMode mode);
+    // The server's time of the last read that brought the kind's collection up to date, if any.
+    std::optional<DateTime> lastReadTime(const std::string& collection) const;
     QCoro::Task<> _deleteCollection(std::string collection);
     QCoro::Task<std::vector<FirestoreDocument>> _safeGetCol(std::string path, int limit = -1);
     QCoro::Task<std::optional<FirestoreDocument>> _safeGetDoc(std::string path);
@@ -109,6 +126,12 @@ public:
     static constexpr const char* kDailyTodoStates = "dailyTodoStates";
     static constexpr const char* kMemoPad = "memoPad";
     static constexpr int kDeletePageSize = 450;
+
+    // The field every record write sets to the server's time.
+    static constexpr const char* kStampField = "syncedAt";
+    // How far before the last read's time a read of changes starts: a commit whose stamp the server
+    // took before that read but which was not yet visible to it is still found.
+    static constexpr std::int64_t kStampMarginMicros = 60'000'000;
 
 private:
     void _check() const;

@@ -43,7 +43,8 @@ public:
     virtual ~KindSync() = default;
     virtual const char* collection() const = 0;
     virtual void loadLocal(LocalRecords& records) = 0;
-    virtual QCoro::Task<> fetchRemote(FirestoreSyncService& remote, std::string userPath) = 0;
+    virtual QCoro::Task<> fetchRemote(FirestoreSyncService& remote, std::string userPath,
+                                      FirestoreSyncService::FetchMode mode) = 0;
     virtual void merge(const Clock& clock) = 0;
     virtual QCoro::Task<> upload(FirestoreSyncService& remote) = 0;
     virtual void applyLocal(LocalRecords& records) = 0;
@@ -58,12 +59,13 @@ public:
 
     const char* collection() const override { return m_kind.collection; }
     void loadLocal(LocalRecords& records) override { m_local = m_kind.load(records); }
-    QCoro::Task<> fetchRemote(FirestoreSyncService& remote, std::string userPath) override {
+    QCoro::Task<> fetchRemote(FirestoreSyncService& remote, std::string userPath,
+                              FirestoreSyncService::FetchMode mode) override {
         const std::string path = userPath + m_kind.collection;
         if (m_kind.single)
-            m_remote = asList(co_await named(path, remote.fetchMain<R>(m_kind.collection)));
+            m_remote = asList(co_await named(path, remote.fetchMain<R>(m_kind.collection, mode)));
         else
-            m_remote = co_await named(path, remote.fetchAll<R>(m_kind.collection));
+            m_remote = co_await named(path, remote.fetchAll<R>(m_kind.collection, mode));
     }
     void merge(const Clock& clock) override { m_result = m_kind.merge(m_local, m_remote, clock); }
     QCoro::Task<> upload(FirestoreSyncService& remote) override {
@@ -276,13 +278,22 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
 
     m_records.init();
 
+    const DateTime startedAt = m_env.time().now();
+    const std::string fullReason = _fullReadReason(uid, startedAt);
+    const std::optional<DateTime> resetAt = m_remoteResetAt;
+    if (!fullReason.empty())
+        logLine("[SyncCoordinator] reading every kind in full: " + fullReason);
+    const auto mode =
+        fullReason.empty() ? FirestoreSyncService::FetchMode::Changes : FirestoreSyncService::FetchMode::Full;
+    m_lastReadWasFull = !fullReason.empty();
+
     // Every kind's local records in table order, then every kind's remote records, then the merges.
     const std::vector<std::unique_ptr<KindSync>> kinds = syncedKinds();
     for (const auto& kind : kinds)
         kind->loadLocal(m_records);
     const std::string userPath = "users/" + uid + "/";
     for (const auto& kind : kinds)
-        co_await kind->fetchRemote(m_remote, userPath);
+        co_await kind->fetchRemote(m_remote, userPath, mode);
     for (const auto& kind : kinds)
         kind->merge(m_env.time());
 
@@ -309,8 +320,25 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     if (recomputedXp)
         co_await m_remote.upsertOne(FirestoreSyncService::kTodoQuestProgress, *recomputedXp);
 
+    if (!fullReason.empty())
+        m_lastFullRead = FullRead{uid, startedAt, resetAt};
     m_metadata.setLastSyncAt(m_env.time().now().toUtc());
     co_return true;
+}
+
+std::string SyncCoordinator::_fullReadReason(const std::string& uid, const DateTime& now) const {
+    if (!m_lastFullRead || m_lastFullRead->uid != uid)
+        return "first sync of this account since the start";
+    const std::int64_t elapsed = now.microsecondsSinceEpoch() - m_lastFullRead->at.microsecondsSinceEpoch();
+    if (elapsed >= kFullReadIntervalMicros)
+        return "a day since the last full read";
+    if (elapsed < 0)
+        return "the clock went back since the last full read";
+    const auto& seen = m_lastFullRead->resetAt;
+    if (seen.has_value() != m_remoteResetAt.has_value() ||
+        (seen && seen->microsecondsSinceEpoch() != m_remoteResetAt->microsecondsSinceEpoch()))
+        return "the account's reset mark changed";
+    return {};
 }
 
 void SyncCoordinator::_applyRemote(const std::function<void()>& write) {
@@ -347,6 +375,7 @@ std::optional<TodoQuestProgress> SyncCoordinator::_recomputeTodoQuestXpFromWeekl
 
 QCoro::Task<bool> SyncCoordinator::_applyRemoteResetIfNeeded() {
     const std::optional<DateTime> remote = co_await m_remote.fetchResetAt();
+    m_remoteResetAt = remote;
     if (!remote)
         co_return false;
     Preferences& prefs = m_env.prefs();

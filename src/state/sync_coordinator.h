@@ -36,6 +36,12 @@ namespace lumaplan {
 // full sync too. Two syncs never run at once: a request during a sync is folded into one follow-up.
 // Within 5 seconds of the last attempt, a sync without local changes is skipped.
 //
+// What a sync reads from the cloud: the first sync of an account in this process, the first one a day
+// later (by the injected clock), and the first one after the account's reset mark changed read every
+// kind in full; the others read only what changed since (FirestoreSyncService::FetchMode::Changes).
+// A full read is what sees documents that were really deleted (an account reset) or written by a
+// writer that does not stamp them.
+//
 // Failures never leave syncAll: they are logged ("[SyncCoordinator] syncAll failed: …"), mark the
 // coordinator dirty and the next trigger retries. UI thread only.
 class SyncCoordinator : public QObject {
@@ -76,6 +82,8 @@ public:
     bool isDirty() const { return m_dirty; }
     bool isMemoPadSyncing() const { return m_memoPadSyncing; }
     bool isListening() const { return m_listening; }
+    // Whether the last sync that read the cloud read it in full.
+    bool lastReadWasFull() const { return m_lastReadWasFull; }
     const std::optional<DateTime>& lastAttempt() const { return m_lastAttempt; }
     QTimer& debounceTimer() { return m_debounceTimer; }
     QTimer& memoPadTimer() { return m_memoPadTimer; }
@@ -85,6 +93,7 @@ public:
     static constexpr int kMemoPadDebounceMs = 1500;
     static constexpr int kPeriodicMs = 120 * 1000;
     static constexpr std::int64_t kMinIntervalMicros = 5'000'000;
+    static constexpr std::int64_t kFullReadIntervalMicros = 24LL * 60 * 60 * 1'000'000;
 
 signals:
     // After every syncAll that passed the entry checks (ok: it ran to the end).
@@ -102,6 +111,8 @@ private:
     // delivery never hears them.
     void _applyRemote(const std::function<void()>& write);
     QCoro::Task<> _runDebounced();
+    // Why the sync of `uid` starting at `now` must read every kind in full; empty when changes do.
+    std::string _fullReadReason(const std::string& uid, const DateTime& now) const;
 
     AuthSession& m_session;
     FirestoreSyncService& m_remote;
@@ -118,6 +129,16 @@ private:
     bool m_dirty = false;
     bool m_listening = false;
     std::optional<DateTime> m_lastAttempt;
+    // The last sync that read every kind in full and ran to the end: whose, when (local clock), and the
+    // account's reset mark it saw.
+    struct FullRead {
+        std::string uid;
+        DateTime at;
+        std::optional<DateTime> resetAt;
+    };
+    std::optional<FullRead> m_lastFullRead;
+    std::optional<DateTime> m_remoteResetAt;  // as the last reset check read it
+    bool m_lastReadWasFull = false;
 
     QTimer m_debounceTimer;
     QTimer m_memoPadTimer;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+#include <set>
+
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_value.h"
 #include "cloud_test_support.h"
@@ -126,6 +129,65 @@ TEST_F(FirestoreSyncServiceEmulatorTest, RecordsTravelByKindAndMainDocuments) {
     EXPECT_TRUE(EmulatorAdmin(m_config)
                     .document("users/" + m_uid + "/recurring/Gym__weekly__0_0__FREQ=WEEKLY;BYDAY=MO")
                     .is_object());
+}
+
+// Every record write carries the server's time; a read of changes asks only for documents stamped
+// after the last read less the margin, and answers with the kept copy of the whole collection. What it
+// cannot see (a stamp older than that, no stamp at all) only a full read brings.
+TEST_F(FirestoreSyncServiceEmulatorTest, ReadsOfChangesFetchOnlyWhatWasStampedSinceTheLastReadLessTheMargin) {
+    using Mode = FirestoreSyncService::FetchMode;
+    EmulatorAdmin admin(m_config);
+    const std::string memos = "users/" + m_uid + "/memos/";
+    const auto stamp = [](const DateTime& at) {
+        return nlohmann::json{{"timestampValue", toTimeText(at.toUtc())}};
+    };
+    const auto title = [](const std::string& text) { return nlohmann::json{{"stringValue", text}}; };
+    admin.putDocument(memos + "unstamped", {{"title", title("an older writer's")}});
+    testing::await(m_service->upsert(FirestoreSyncService::kMemos,
+                                     std::vector<JsonOnly>{JsonOnly{{{"id", "own"}, {"title", "mine"}}}}));
+
+    // The write's stamp is the server's, in the server's copy and in ours alike.
+    const auto written = admin.document(memos + "own");
+    ASSERT_TRUE(written["fields"].contains("syncedAt"));
+    const auto ownStamp = written["fields"]["syncedAt"]["timestampValue"].get<std::string>();
+    const auto cached = m_stack->cache.document(memos + "own");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->data["syncedAt"], Json({{"@timestamp", ownStamp}}));
+    EXPECT_FALSE(m_service->lastReadTime(FirestoreSyncService::kMemos)) << "never read yet";
+
+    // Without an earlier read a read of changes is a full one.
+    EXPECT_EQ(
+        testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kMemos, Mode::Changes)).size(),
+        2u);
+    const auto readAt = m_service->lastReadTime(FirestoreSyncService::kMemos);
+    ASSERT_TRUE(readAt);
+    const DateTime edge = readAt->addMicroseconds(-FirestoreSyncService::kStampMarginMicros);
+    // Commits the server stamped before that read: one just inside the margin, one just outside it.
+    admin.putDocument(memos + "inside",
+                      {{"title", title("inside")}, {"syncedAt", stamp(edge.addMicroseconds(1000))}});
+    admin.putDocument(memos + "outside",
+                      {{"title", title("outside")}, {"syncedAt", stamp(edge.addMicroseconds(-1000))}});
+    admin.putDocument(memos + "unstamped", {{"title", title("changed, unstamped")}});
+
+    m_stack->transport.sent.clear();
+    const auto titlesOf = [](const std::vector<JsonOnly>& list) {
+        std::set<std::string> titles;
+        for (const auto& memo : list)
+            titles.insert(memo.map["title"].get<std::string>());
+        return titles;
+    };
+    // The unstamped document keeps its last content read; the one outside the margin is not seen.
+    EXPECT_EQ(
+        titlesOf(testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kMemos, Mode::Changes))),
+        (std::set<std::string>{"mine", "an older writer's", "inside"}));
+    ASSERT_EQ(m_stack->transport.sent.size(), 1u);
+    EXPECT_TRUE(m_stack->transport.sent[0].url.toString().endsWith(":runQuery"));
+
+    // A full read brings everything and replaces the kept copy.
+    EXPECT_EQ(
+        titlesOf(testing::await(m_service->fetchAll<JsonOnly>(FirestoreSyncService::kMemos, Mode::Full))),
+        (std::set<std::string>{"mine", "inside", "outside", "changed, unstamped"}));
+    EXPECT_TRUE(m_service->lastReadTime(FirestoreSyncService::kMemos)->isAfter(*readAt));
 }
 
 TEST_F(FirestoreSyncServiceEmulatorTest, TimestampsWrittenByAnotherClientAreReadAsLocalTimes) {

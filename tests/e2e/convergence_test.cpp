@@ -36,7 +36,7 @@ int roundsFromEnvironment() {
 
 // Kinds whose records follow the generic rule: newest update wins, a deletion wins over everything
 // (for the kinds keyed by a day: unless a live copy is newer).
-const char* const kGenericKinds[] = {"weeklyTodos", "todoCategories", "weeklyQuests", "memos",
+const char* const kGenericKinds[] = {"weeklyTodos", "todoCategories", "weeklyQuests",    "memos",
                                      "holidays",    "recurring",      "dailyTodoStates", "memoPad"};
 
 std::int64_t updateTimeOf(const std::string& kind, const Json& record) {
@@ -47,7 +47,8 @@ std::int64_t updateTimeOf(const std::string& kind, const Json& record) {
                 latest = std::max(latest, item["updatedAt"].get<std::int64_t>());
         return latest;
     }
-    return record.value("updatedAt", Json(0)).is_number_integer() ? record["updatedAt"].get<std::int64_t>() : 0;
+    return record.value("updatedAt", Json(0)).is_number_integer() ? record["updatedAt"].get<std::int64_t>()
+                                                                  : 0;
 }
 
 bool isDeleted(const Json& record) {
@@ -61,9 +62,15 @@ bool isDayKeyed(const std::string& kind) {
 
 class ConvergenceRun {
 public:
-    ConvergenceRun(E2eTest& test, std::function<Device&(const std::string&)> addDevice, FakeClock& clock, unsigned seed,
-        int rounds)
-        : m_addDevice(std::move(addDevice)), m_clock(clock), m_random(seed), m_seed(seed), m_rounds(rounds) {
+    // `clockOffsets` sets the clocks of the first devices that far from the test's clock (microseconds).
+    ConvergenceRun(E2eTest& test, std::function<Device&(const std::string&, std::int64_t)> addDevice,
+                   FakeClock& clock, unsigned seed, int rounds, std::vector<std::int64_t> clockOffsets = {})
+        : m_addDevice(std::move(addDevice)),
+          m_clock(clock),
+          m_random(seed),
+          m_seed(seed),
+          m_rounds(rounds),
+          m_clockOffsets(std::move(clockOffsets)) {
         (void)test;
     }
 
@@ -71,7 +78,10 @@ public:
     std::string run(const std::function<std::string(const std::vector<Device*>&)>& link) {
         const int count = 2 + static_cast<int>(m_seed % 2);
         for (int i = 0; i < count; ++i)
-            m_devices.push_back(&m_addDevice(std::string(1, static_cast<char>('A' + i))));
+            m_devices.push_back(&m_addDevice(std::string(1, static_cast<char>('A' + i)),
+                                             i < static_cast<int>(m_clockOffsets.size())
+                                                 ? m_clockOffsets[static_cast<std::size_t>(i)]
+                                                 : 0));
         link(m_devices);
         for (Device* device : m_devices)
             device->initStores();
@@ -97,8 +107,9 @@ public:
 
     std::string summary() const {
         std::ostringstream out;
-        out << "seed=" << m_seed << " devices=" << m_devices.size() << " rounds=" << m_rounds << " edits=" << m_edits
-            << " syncs=" << m_syncs << " failed-syncs=" << m_failedSyncs << " faults=" << m_faults;
+        out << "seed=" << m_seed << " devices=" << m_devices.size() << " rounds=" << m_rounds
+            << " edits=" << m_edits << " syncs=" << m_syncs << " failed-syncs=" << m_failedSyncs
+            << " faults=" << m_faults;
         return out.str();
     }
 
@@ -110,8 +121,8 @@ private:
         m_clock.advanceMicroseconds(6'000'000);
         if (withFault) {
             ++m_faults;
-            device.transport.planFault(pick(0, 1) ? FaultyTransport::Fault::Stop : FaultyTransport::Fault::DropReply,
-                                       pick(0, 24));
+            device.transport.planFault(
+                pick(0, 1) ? FaultyTransport::Fault::Stop : FaultyTransport::Fault::DropReply, pick(0, 24));
         }
         const bool ok = device.syncNow();
         device.transport.clearFault();
@@ -147,7 +158,8 @@ private:
             case 2: {
                 const auto categories = device.categories.loadCategories();
                 if (!categories.empty() && pick(0, 1) == 0) {
-                    device.categories.deleteCategory(categories[pick(0, static_cast<int>(categories.size()) - 1)].id);
+                    device.categories.deleteCategory(
+                        categories[pick(0, static_cast<int>(categories.size()) - 1)].id);
                 } else {
                     device.categories.createCategory("#123456", "cat " + std::to_string(m_edits));
                 }
@@ -167,14 +179,14 @@ private:
                     } else {
                         memo.text = "memo edited " + std::to_string(m_edits);
                     }
-                    memo.updatedAt = m_clock.now();
+                    memo.updatedAt = device.env.time().now();
                 } else {
                     CalendarMemo memo;
                     memo.id = device.name + "-" + std::to_string(m_edits) + "-" + std::to_string(m_seed);
                     memo.text = "memo " + std::to_string(m_edits);
                     memo.dateKey = "2026-07-" + std::to_string(10 + pick(0, 9));
-                    memo.createdAt = m_clock.now();
-                    memo.updatedAt = m_clock.now();
+                    memo.createdAt = device.env.time().now();
+                    memo.updatedAt = device.env.time().now();
                     auto it = std::find_if(memos.begin(), memos.end(),
                                            [&](const auto& entry) { return entry.first == *memo.dateKey; });
                     if (it == memos.end())
@@ -190,14 +202,16 @@ private:
                 if (pick(0, 2) == 0) {
                     device.holidays.removeHoliday(day);
                 } else {
-                    device.holidays.addHoliday(CustomHoliday{day, "holiday " + std::to_string(m_edits), "#FF8800"});
+                    device.holidays.addHoliday(
+                        CustomHoliday{day, "holiday " + std::to_string(m_edits), "#FF8800"});
                 }
                 break;
             }
             case 5: {
                 const auto events = device.recurring.getEvents();
                 if (!events.empty() && pick(0, 2) == 0) {
-                    device.recurring.removeEventById(*events[pick(0, static_cast<int>(events.size()) - 1)].id);
+                    device.recurring.removeEventById(
+                        *events[pick(0, static_cast<int>(events.size()) - 1)].id);
                 } else {
                     RecurringService::EventInfo info;
                     info.title = "event " + std::to_string(m_edits) + " " + device.name;
@@ -222,21 +236,22 @@ private:
                 break;
             }
             case 7: {
-                device.storage.saveMemo("pad " + std::to_string(m_edits) + " by " + device.name, m_clock.now());
+                device.storage.saveMemo("pad " + std::to_string(m_edits) + " by " + device.name,
+                                        device.env.time().now());
                 break;
             }
             case 8:
             case 9: {
                 TodoQuestProvider quests(device.env);
                 quests.setUser(AccountInfo{device.uid(), false});
-                const auto active = quests.activeWeeklyQuestsForDate(m_clock.now());
+                const auto active = quests.activeWeeklyQuestsForDate(device.env.time().now());
                 if (active.empty() || pick(0, 3) == 0) {
                     if (static_cast<int>(active.size()) < TodoQuestProvider::kMaxActiveQuests)
                         quests.addWeeklyQuest(TodoQuestProvider::kMaxActiveQuests, pick(1, 4),
                                               "quest " + std::to_string(m_edits));
                 } else {
                     const DateTime sunday =
-                        *TodoQuestEngine::tryParseDateKey(TodoQuestEngine::weekKey(m_clock.now()));
+                        *TodoQuestEngine::tryParseDateKey(TodoQuestEngine::weekKey(device.env.time().now()));
                     quests.markDoneToday(active[pick(0, static_cast<int>(active.size()) - 1)].id,
                                          sunday.addDays(pick(0, 6)).addMicroseconds(12LL * 3600 * 1000000));
                 }
@@ -313,8 +328,9 @@ private:
                     if (updateTimeOf(kind, e) > updateTimeOf(kind, *newest))
                         newest = &e;
                 if (kindIt->second.at(key) != *newest)
-                    return std::string(kind) + "/" + key + " is not its newest edit: " + kindIt->second.at(key).dump() +
-                           " vs " + newest->dump();
+                    return std::string(kind) + "/" + key +
+                           " is not its newest edit: " + kindIt->second.at(key).dump() + " vs " +
+                           newest->dump();
             }
         }
         // Days done on any device are all counted, and the XP totals match the progress.
@@ -334,17 +350,19 @@ private:
                 return "weeklyQuestProgress/" + key + " lost done days";
         }
         if (const auto xp = first.xpStore.loadProgress()) {
-            if (TodoQuestEngine::withConsistentXp(*xp, TodoQuestEngine::weeklyXpOf(progress), m_clock.now().toUtc()))
+            if (TodoQuestEngine::withConsistentXp(*xp, TodoQuestEngine::weeklyXpOf(progress),
+                                                  m_clock.now().toUtc()))
                 return "the XP record does not match the weekly progress: " + xp->toJsonText();
         }
         return {};
     }
 
-    std::function<Device&(const std::string&)> m_addDevice;
+    std::function<Device&(const std::string&, std::int64_t)> m_addDevice;
     FakeClock& m_clock;
     std::mt19937 m_random;
     unsigned m_seed;
     int m_rounds;
+    std::vector<std::int64_t> m_clockOffsets;
     std::vector<Device*> m_devices;
     std::map<std::string, std::map<std::string, std::vector<Json>>> m_events;
     int m_edits = 0;
@@ -356,15 +374,44 @@ private:
 class ConvergenceTest : public E2eTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(ConvergenceTest, DevicesAndCloudConvergeWithoutLosingEdits) {
-    ConvergenceRun run(*this, [this](const std::string& name) -> Device& { return addDevice(name); }, m_clock, GetParam(),
-            roundsFromEnvironment());
-    const std::string failure = run.run([this](const std::vector<Device*>& devices) { return linkAll(devices); });
-    std::printf("[convergence] %s: %s\n", run.summary().c_str(), failure.empty() ? "ok" : ("FAILED: " + failure).c_str());
+    ConvergenceRun run(
+        *this,
+        [this](const std::string& name, std::int64_t offset) -> Device& { return addDevice(name, offset); },
+        m_clock, GetParam(), roundsFromEnvironment());
+    const std::string failure =
+        run.run([this](const std::vector<Device*>& devices) { return linkAll(devices); });
+    std::printf("[convergence] %s: %s\n", run.summary().c_str(),
+                failure.empty() ? "ok" : ("FAILED: " + failure).c_str());
     std::fflush(stdout);
     EXPECT_EQ(failure, "") << run.summary();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ConvergenceTest, ::testing::ValuesIn(seedsFromEnvironment()));
+
+// The cloud's stamps are the server's time, so a device whose clock is hours off (ahead for one seed,
+// behind for the other) still reads every change of the others, and they read its changes.
+class SkewedClockConvergenceTest : public E2eTest,
+                                   public ::testing::WithParamInterface<std::pair<unsigned, std::int64_t>> {};
+
+TEST_P(SkewedClockConvergenceTest, ADeviceWhoseClockIsHoursOffConvergesWithTheOthers) {
+    const auto [seed, offset] = GetParam();
+    ConvergenceRun run(*this,
+                       [this](const std::string& name, std::int64_t offsetMicros) -> Device& {
+                           return addDevice(name, offsetMicros);
+                       },
+                       m_clock, seed, roundsFromEnvironment(), {0, offset});
+    const std::string failure =
+        run.run([this](const std::vector<Device*>& devices) { return linkAll(devices); });
+    std::printf("[convergence] clock of B %+lld h, %s: %s\n",
+                static_cast<long long>(offset / 3'600'000'000LL), run.summary().c_str(),
+                failure.empty() ? "ok" : ("FAILED: " + failure).c_str());
+    std::fflush(stdout);
+    EXPECT_EQ(failure, "") << run.summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SkewedClockConvergenceTest,
+                         ::testing::Values(std::make_pair(21u, 5LL * 3'600'000'000LL),
+                                           std::make_pair(22u, -7LL * 3'600'000'000LL)));
 
 }  // namespace
 }  // namespace lumaplan::e2e

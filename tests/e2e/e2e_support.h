@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
-#include "cloud/await_task.h"
-#include "cloud/cloud_test_support.h"
 #include "cloud/auth_session.h"
+#include "cloud/await_task.h"
 #include "cloud/cloud_config.h"
 #include "cloud/cloud_functions.h"
+#include "cloud/cloud_test_support.h"
 #include "cloud/document_cache.h"
 #include "cloud/document_client.h"
 #include "cloud/firestore_sync_service.h"
@@ -181,15 +181,18 @@ public:
             {"FIREBASE_AUTH_EMULATOR_HOST", m_config.authEmulatorHost.toStdString()},
             {"FIRESTORE_EMULATOR_HOST", m_config.firestoreEmulatorHost.toStdString()},
             {"LUMAPLAN_PROJECT_ID", m_config.projectId.toStdString()}};
-        const auto result = test::runProgram(LUMAPLAN_ADMIN_CLI, arguments, scratch.path(), vars, scratch.path());
+        const auto result =
+            test::runProgram(LUMAPLAN_ADMIN_CLI, arguments, scratch.path(), vars, scratch.path());
         if (result.status != 0)
-            throw std::runtime_error("lumaplan-admin failed (" + std::to_string(result.status) + "): " + result.err);
+            throw std::runtime_error("lumaplan-admin failed (" + std::to_string(result.status) +
+                                     "): " + result.err);
         return Json::parse(result.out);
     }
     // A fresh account of this test's own.
     std::string addUser() {
-        const std::string email =
-            "e2e-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(12).toStdString() + "@example.com";
+        const std::string email = "e2e-" +
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces).left(12).toStdString() +
+                                  "@example.com";
         return cli({"users", "add", "--email", email}).at("uid").get<std::string>();
     }
     std::string issueLinkKey(const std::string& uid) {
@@ -212,7 +215,8 @@ public:
     int count(const std::string& collection) {
         const auto response = send("GET", collection + "?pageSize=5000");
         const auto json = nlohmann::json::parse(response.body.toStdString(), nullptr, false);
-        return json.is_object() && json.contains("documents") ? static_cast<int>(json["documents"].size()) : 0;
+        return json.is_object() && json.contains("documents") ? static_cast<int>(json["documents"].size())
+                                                              : 0;
     }
 
 private:
@@ -220,12 +224,26 @@ private:
     HttpTransport m_transport;
 };
 
+// A device's own clock: the test's clock moved by a fixed offset (a computer whose clock is wrong).
+class OffsetClock final : public Clock {
+public:
+    OffsetClock(const Clock& base, std::int64_t offsetMicros) : m_base(base), m_offset(offsetMicros) {}
+    std::int64_t nowMicroseconds() const override { return m_base.nowMicroseconds() + m_offset; }
+
+private:
+    const Clock& m_base;
+    std::int64_t m_offset;
+};
+
 // One installation of the planner: its own preferences file and box folder, its own cloud client
 // (behind its own proxies), and the sync, reset, link and revocation machinery over them.
 class Device {
 public:
-    Device(std::string name, const CloudConfig& emulators, FakeClock& clock)
+    // `clockOffsetMicros` sets the device's clock that far from the test's clock.
+    Device(std::string name, const CloudConfig& emulators, FakeClock& clock,
+           std::int64_t clockOffsetMicros = 0)
         : name(std::move(name)),
+          m_ownClock(clock, clockOffsetMicros),
           m_prefs(m_dir / "preferences.json"),
           m_notifier([](std::function<void()> task) {
               QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
@@ -234,12 +252,12 @@ public:
           m_firestore(host(emulators.firestoreEmulatorHost), port(emulators.firestoreEmulatorHost)),
           m_functions(host(emulators.functionsEmulatorHost), port(emulators.functionsEmulatorHost)),
           m_config(proxied(emulators)),
-          session(m_config, transport, m_secrets, clock),
+          session(m_config, transport, m_secrets, m_ownClock),
           m_cache(":memory:"),
           documents(session, transport, m_cache),
           remote(documents),
           functions(transport, session),
-          env{&m_boxes, &m_prefs, &m_notifier, &clock},
+          env{&m_boxes, &m_prefs, &m_notifier, &m_ownClock},
           sync(session, remote, env),
           identity(env),
           links(functions, session),
@@ -290,8 +308,8 @@ public:
 
     QVariantMap link(const std::string& key) {
         activate();
-        return await(handlers.pcLinkWithSecret(QString::fromStdString(key), QStringLiteral("e2e ") +
-                                                                                 QString::fromStdString(name)));
+        return await(handlers.pcLinkWithSecret(QString::fromStdString(key),
+                                               QStringLiteral("e2e ") + QString::fromStdString(name)));
     }
     bool syncNow() {
         activate();
@@ -311,6 +329,8 @@ public:
     const std::string name;
 
 private:
+    OffsetClock m_ownClock;
+
     static QString host(const QString& hostPort) { return hostPort.section(':', 0, 0); }
     static quint16 port(const QString& hostPort) { return hostPort.section(':', 1, 1).toUShort(); }
     CloudConfig proxied(const CloudConfig& emulators) const {
@@ -383,8 +403,8 @@ protected:
         setDefaultClock(nullptr);
     }
 
-    Device& addDevice(const std::string& name) {
-        m_devices.push_back(std::make_unique<Device>(name, m_emulators, m_clock));
+    Device& addDevice(const std::string& name, std::int64_t clockOffsetMicros = 0) {
+        m_devices.push_back(std::make_unique<Device>(name, m_emulators, m_clock, clockOffsetMicros));
         return *m_devices.back();
     }
     // Past the 5-second guard between two syncs of a device.

@@ -132,6 +132,74 @@ TEST_F(SyncE2eTest, EditsTravelTombstonesWinAndConcurrentEditsResolveByUpdateTim
     EXPECT_EQ(firstDifference(localSnapshot(b), cloud), "");
 }
 
+// The first sync of a session reads every kind in full; the following ones read only what changed
+// since, by the server's stamp. A change made on B between two syncs of A reaches A that way. A
+// document without the stamp (an older writer's) is seen only by a full read, which the first sync a
+// day later makes.
+TEST_F(SyncE2eTest, LaterSyncsReadOnlyChangesAndADayLaterEverythingIsReadAgain) {
+    Device& a = addDevice("A");
+    Device& b = addDevice("B");
+    const std::string uid = linkAll({&a, &b});
+    a.initStores();
+    std::vector<std::string> ids;
+    for (int day = 1; day <= 20; ++day)
+        ids.push_back(
+            addMemo(a, "2026-04-" + std::string(day < 10 ? "0" : "") + std::to_string(day), "memo").id);
+    tick();
+    const std::int64_t firstFullRead = m_clock.nowMicroseconds();
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_TRUE(a.sync.lastReadWasFull());
+    tick();
+    ASSERT_TRUE(b.syncNow());
+    EXPECT_TRUE(b.sync.lastReadWasFull());
+    tick();
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_FALSE(a.sync.lastReadWasFull());
+
+    tick();
+    editMemo(b, ids[3], [](CalendarMemo& m) { m.text = "changed on B"; });
+    b.todos.addTodo("From B", {4});
+    tick();
+    ASSERT_TRUE(b.syncNow());
+    EXPECT_FALSE(b.sync.lastReadWasFull());
+    tick();
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_FALSE(a.sync.lastReadWasFull());
+    ASSERT_TRUE(findMemo(a, ids[3]));
+    EXPECT_EQ(findMemo(a, ids[3])->text, "changed on B");
+    ASSERT_EQ(a.todos.loadTodos().size(), 1u);
+    EXPECT_EQ(firstDifference(localSnapshot(a), localSnapshot(b)), "");
+
+    m_operator->put("users/" + uid + "/memos/legacy",
+                    {{"id", {{"stringValue", "legacy"}}},
+                     {"text", {{"stringValue", "from an older writer"}}},
+                     {"dateKey", {{"stringValue", "2026-04-30"}}},
+                     {"updatedAt", {{"stringValue", "2026-04-01T00:00:00.000"}}},
+                     {"deleted", {{"booleanValue", false}}}});
+    tick();
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_FALSE(findMemo(a, "legacy"));
+
+    m_clock.set(DateTime::fromMicrosecondsSinceEpoch(firstFullRead +
+                                                     SyncCoordinator::kFullReadIntervalMicros - 6'000'000));
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_FALSE(a.sync.lastReadWasFull()) << "not yet a day";
+    EXPECT_FALSE(findMemo(a, "legacy"));
+    m_clock.set(
+        DateTime::fromMicrosecondsSinceEpoch(firstFullRead + SyncCoordinator::kFullReadIntervalMicros));
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_TRUE(a.sync.lastReadWasFull());
+    EXPECT_TRUE(findMemo(a, "legacy"));
+    tick();
+    ASSERT_TRUE(a.syncNow());
+    EXPECT_FALSE(a.sync.lastReadWasFull());
+    tick();
+    ASSERT_TRUE(b.syncNow());
+    EXPECT_TRUE(b.sync.lastReadWasFull());
+    EXPECT_EQ(firstDifference(localSnapshot(a), localSnapshot(b)), "");
+    EXPECT_EQ(firstDifference(localSnapshot(b), cloudSnapshot(b)), "");
+}
+
 TEST_F(SyncE2eTest, NoChangeSyncUploadsNothingAndTheFiveSecondGuardHolds) {
     Device& a = addDevice("A");
     linkAll({&a});
@@ -311,9 +379,11 @@ TEST_F(SyncE2eTest, AnAccountResetOnOneDeviceWipesTheOtherAtItsNextSync) {
     EXPECT_TRUE(b.env.prefs().getString(LocalScope::boxName(LocalScope::kResetAt)));
 
     // B starts from empty: what it adds now is all the account holds, and neither device resets again.
+    // Its kept copy of the cloud still holds what the reset deleted, so it reads everything again.
     b.todos.addTodo("New", {2});
     tick();
     ASSERT_TRUE(b.syncNow());
+    EXPECT_TRUE(b.sync.lastReadWasFull());
     tick();
     ASSERT_TRUE(a.syncNow());
     ASSERT_EQ(a.todos.loadTodos().size(), 1u);
