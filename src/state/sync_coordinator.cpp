@@ -292,8 +292,14 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     for (const auto& kind : kinds)
         kind->loadLocal(m_records);
     const std::string userPath = "users/" + uid + "/";
-    for (const auto& kind : kinds)
-        co_await kind->fetchRemote(m_remote, userPath, mode);
+    for (const auto& kind : kinds) {
+        try {
+            co_await kind->fetchRemote(m_remote, userPath, mode);
+        } catch (const FormatError&) {
+            m_unreadableRemote = true;
+            throw;
+        }
+    }
     for (const auto& kind : kinds)
         kind->merge(m_env.time());
 
@@ -320,8 +326,10 @@ QCoro::Task<bool> SyncCoordinator::_runSync(std::string uid) {
     if (recomputedXp)
         co_await m_remote.upsertOne(FirestoreSyncService::kTodoQuestProgress, *recomputedXp);
 
-    if (!fullReason.empty())
+    if (!fullReason.empty()) {
         m_lastFullRead = FullRead{uid, startedAt, resetAt};
+        m_unreadableRemote = false;
+    }
     m_metadata.setLastSyncAt(m_env.time().now().toUtc());
     co_return true;
 }
@@ -334,6 +342,8 @@ std::string SyncCoordinator::_fullReadReason(const std::string& uid, const DateT
         return "a day since the last full read";
     if (elapsed < 0)
         return "the clock went back since the last full read";
+    if (m_unreadableRemote)
+        return "a document could not be read at the last sync";
     const auto& seen = m_lastFullRead->resetAt;
     if (seen.has_value() != m_remoteResetAt.has_value() ||
         (seen && seen->microsecondsSinceEpoch() != m_remoteResetAt->microsecondsSinceEpoch()))

@@ -84,6 +84,10 @@ public:
     bool isListening() const { return m_listening; }
     // Whether the last sync that read the cloud read it in full.
     bool lastReadWasFull() const { return m_lastReadWasFull; }
+    // When (by the injected clock) the last full read that ran to the end started.
+    std::optional<DateTime> lastFullReadAt() const {
+        return m_lastFullRead ? std::optional<DateTime>(m_lastFullRead->at) : std::nullopt;
+    }
     const std::optional<DateTime>& lastAttempt() const { return m_lastAttempt; }
     QTimer& debounceTimer() { return m_debounceTimer; }
     QTimer& memoPadTimer() { return m_memoPadTimer; }
@@ -138,6 +142,9 @@ private:
     };
     std::optional<FullRead> m_lastFullRead;
     std::optional<DateTime> m_remoteResetAt;  // as the last reset check read it
+    // A cloud document could not be read: the next sync reads in full, so that a copy kept from an
+    // earlier read is not read again after the document was fixed or removed.
+    bool m_unreadableRemote = false;
     bool m_lastReadWasFull = false;
 
     QTimer m_debounceTimer;

@@ -139,29 +139,28 @@ TEST_F(SyncE2eTest, EditsTravelTombstonesWinAndConcurrentEditsResolveByUpdateTim
 TEST_F(SyncE2eTest, LaterSyncsReadOnlyChangesAndADayLaterEverythingIsReadAgain) {
     Device& a = addDevice("A");
     Device& b = addDevice("B");
-    const std::string uid = linkAll({&a, &b});
+    const std::string uid = linkAll({&a, &b});  // each device's first sync runs after its link
+    EXPECT_TRUE(a.sync.lastReadWasFull());
+    EXPECT_TRUE(b.sync.lastReadWasFull());
     a.initStores();
     std::vector<std::string> ids;
     for (int day = 1; day <= 20; ++day)
         ids.push_back(
             addMemo(a, "2026-04-" + std::string(day < 10 ? "0" : "") + std::to_string(day), "memo").id);
     tick();
-    const std::int64_t firstFullRead = m_clock.nowMicroseconds();
-    ASSERT_TRUE(a.syncNow());
-    EXPECT_TRUE(a.sync.lastReadWasFull());
-    tick();
-    ASSERT_TRUE(b.syncNow());
-    EXPECT_TRUE(b.sync.lastReadWasFull());
-    tick();
     ASSERT_TRUE(a.syncNow());
     EXPECT_FALSE(a.sync.lastReadWasFull());
+    tick();
+    ASSERT_TRUE(b.syncNow());
+    EXPECT_FALSE(b.sync.lastReadWasFull());
+    EXPECT_TRUE(findMemo(b, ids.back()));
 
+    // A change on B between two syncs of A.
     tick();
     editMemo(b, ids[3], [](CalendarMemo& m) { m.text = "changed on B"; });
     b.todos.addTodo("From B", {4});
     tick();
     ASSERT_TRUE(b.syncNow());
-    EXPECT_FALSE(b.sync.lastReadWasFull());
     tick();
     ASSERT_TRUE(a.syncNow());
     EXPECT_FALSE(a.sync.lastReadWasFull());
@@ -174,19 +173,24 @@ TEST_F(SyncE2eTest, LaterSyncsReadOnlyChangesAndADayLaterEverythingIsReadAgain) 
                     {{"id", {{"stringValue", "legacy"}}},
                      {"text", {{"stringValue", "from an older writer"}}},
                      {"dateKey", {{"stringValue", "2026-04-30"}}},
+                     {"createdAt", {{"stringValue", "2026-04-01T00:00:00.000"}}},
                      {"updatedAt", {{"stringValue", "2026-04-01T00:00:00.000"}}},
                      {"deleted", {{"booleanValue", false}}}});
     tick();
     ASSERT_TRUE(a.syncNow());
-    EXPECT_FALSE(findMemo(a, "legacy"));
+    EXPECT_FALSE(findMemo(a, "legacy")) << "an unstamped document waits for a full read";
 
-    m_clock.set(DateTime::fromMicrosecondsSinceEpoch(firstFullRead +
-                                                     SyncCoordinator::kFullReadIntervalMicros - 6'000'000));
+    // A day after the last full read, by the device's clock, the sync reads everything again.
+    ASSERT_TRUE(a.sync.lastFullReadAt());
+    const DateTime dayLater =
+        a.sync.lastFullReadAt()->addMicroseconds(SyncCoordinator::kFullReadIntervalMicros);
+    m_clock.set(dayLater.addMicroseconds(-1'000'000));
     ASSERT_TRUE(a.syncNow());
     EXPECT_FALSE(a.sync.lastReadWasFull()) << "not yet a day";
     EXPECT_FALSE(findMemo(a, "legacy"));
-    m_clock.set(
-        DateTime::fromMicrosecondsSinceEpoch(firstFullRead + SyncCoordinator::kFullReadIntervalMicros));
+    m_clock.set(dayLater);
+    a.sync._scheduleDebouncedSync(true);  // past the 5-second guard
+    a.sync.debounceTimer().stop();
     ASSERT_TRUE(a.syncNow());
     EXPECT_TRUE(a.sync.lastReadWasFull());
     EXPECT_TRUE(findMemo(a, "legacy"));
@@ -565,9 +569,11 @@ TEST_F(SyncE2eTest, AnUnreadableDocumentFailsTheSyncUntilItIsFixed) {
     const std::string uid = linkAll({&a});
     a.initStores();
     a.todos.addTodo("Fine", {1});
+    // Written by a writer that stamps it, so that the reads of changes after the first sync see it.
     const std::string bad = "users/" + uid + "/dailyTodoStates/2026-01-01";
-    m_operator->put(
-        bad, {{"dateKey", {{"stringValue", "2026-01-01"}}}, {"items", {{"stringValue", "not a list"}}}});
+    m_operator->put(bad, {{"dateKey", {{"stringValue", "2026-01-01"}}},
+                          {"items", {{"stringValue", "not a list"}}},
+                          {"syncedAt", {{"timestampValue", toTimeText(SystemClock().now().toUtc())}}}});
     tick();
     {
         LogCapture log;
@@ -579,6 +585,8 @@ TEST_F(SyncE2eTest, AnUnreadableDocumentFailsTheSyncUntilItIsFixed) {
     EXPECT_TRUE(a.sync.isDirty());
     m_operator->remove(bad);
     ASSERT_TRUE(a.syncNow()) << "a failed sync is retried at once, without the 5-second wait";
+    EXPECT_TRUE(a.sync.lastReadWasFull())
+        << "the kept copy held the unreadable document, which a full read drops";
     EXPECT_EQ(m_operator->count("users/" + uid + "/weeklyTodos"), 1);
 }
 
