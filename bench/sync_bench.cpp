@@ -1,7 +1,8 @@
 // Sync of a heavy account against the cloud emulators: 5,000 memos, 730 daily states, 300 weekly
 // to-dos, 500 recurring events and 1,000 weekly quest progress records. Measures the first sync (all
-// uploads), the next one (it reads back what the first wrote), a sync without changes once the read
-// margin has passed, the first sync of a second, empty device (all downloads) and its no-change sync,
+// uploads), the next one (it reads back what the first wrote), one after the read margin (a read of
+// changes starts the margin before the previous read, which still covers the uploads), a sync
+// without changes, the first sync of a second, empty device (all downloads) and its no-change sync,
 // the second device's sync after the first changed one memo, and the first sync after a restart (a
 // full read): wall time, requests, bytes sent and received. Needs the emulators' environment
 // (export $(scripts/cloud-emulators.sh start)); prints a Markdown table. Takes a few minutes: it waits
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
             stderr, "waiting %lld s for the read margin to pass\n",
             static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(margin).count()));
         std::this_thread::sleep_for(margin);
+        figures.push_back(measure("a sync a minute later (its window still starts before the uploads)", *a));
         figures.push_back(measure("no-change sync", *a));
         {
             Device b(folder / "b", config);
