@@ -68,7 +68,8 @@ Json encodeDay(const std::string& dateKey, const std::vector<CalendarMemo>& memo
 
 }  // namespace
 
-CalendarMemoStore::CalendarMemoStore(PlannerEnvironment environment) : m_env(environment) {}
+CalendarMemoStore::CalendarMemoStore(PlannerEnvironment environment)
+    : m_env(environment), m_box(environment) {}
 
 CalendarMemoStore& CalendarMemoStore::instance() {
     static CalendarMemoStore store;
@@ -80,64 +81,29 @@ void CalendarMemoStore::forgetDecodedDays() {
 }
 
 Box& CalendarMemoStore::_box() {
-    // Beside the holiday and recurring-event boxes, whoever opens the store first.
-    m_env.useDocumentsFolderForBoxes();
-    BoxStore& store = m_env.boxes();
-    const std::string name = BoxStore::lowerName(LocalScope::calendarMemosBox());
-    if (!m_box || !m_box->isOpen() || m_box->name() != name) {
-        m_box = store.box(name);
-        if (!m_box || !m_box->isOpen())
-            m_box = store.openBox(name);
-    }
-    _moveFromPreferences(*m_box);
-    return *m_box;
-}
-
-void CalendarMemoStore::_moveFromPreferences(Box& box) {
-    Preferences& prefs = m_env.prefs();
+    Box& box = m_box.open(LocalScope::calendarMemosBox());
     const std::string scopedKey = LocalScope::calendarMemosKey();
     const std::string legacyKey = LocalScope::kCalendarMemos;
-    std::optional<std::string> text;
-    try {
-        text = prefs.getString(scopedKey);
-        if (!text)
-            text = prefs.getString(legacyKey);
-    } catch (const PreferenceTypeError&) {
-        text = std::string();  // not text at all: unreadable, as below
-    }
-    if (!text)
-        return;
-
-    std::vector<std::pair<BoxKey, BoxValue>> days;
-    try {
-        const Json json = Json::parse(*text);
-        if (!json.is_object())
-            throw FormatError("calendar memos must be a JSON object");
-        for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            decodeDay(entry.key(), entry.value());  // refuses what a load could not read
-            if (!box.containsKey(entry.key()))
+    moveFromPreferences(
+        m_env, box, {scopedKey, legacyKey},
+        [&](Preferences& prefs) -> std::optional<BoxEntries> {
+            std::optional<std::string> text = prefs.getString(scopedKey);
+            if (!text)
+                text = prefs.getString(legacyKey);
+            if (!text)
+                return std::nullopt;
+            const Json json = Json::parse(*text);
+            if (!json.is_object())
+                throw FormatError("calendar memos must be a JSON object");
+            BoxEntries days;
+            for (auto entry = json.begin(); entry != json.end(); ++entry) {
+                decodeDay(entry.key(), entry.value());  // refuses what a load could not read
                 days.emplace_back(entry.key(), entry.value().dump());
-        }
-    } catch (const std::exception& error) {
-        // The value held every memo of the scope: it goes only once the file is kept whole.
-        try {
-            const auto backup = keepCorruptedCopy(prefs.file(), m_env.time().nowMilliseconds());
-            logLine("[CalendarMemoStore] Unreadable calendar memos removed (" + std::string(error.what()) +
-                    "); the file as it was is kept at " + backup.string());
-        } catch (const LumaplanError& copyError) {
-            logLine(std::string("[CalendarMemoStore] Unreadable calendar memos kept: ") + copyError.what());
-            return;
-        }
-        prefs.remove(scopedKey);
-        prefs.remove(legacyKey);
-        return;
-    }
-    // On the disk before the old value goes (put returns only then).
-    if (!days.empty())
-        box.putAll(std::move(days));
-    prefs.remove(scopedKey);
-    prefs.remove(legacyKey);
-    logLine("[CalendarMemoStore] Calendar memos moved from the preferences into " + box.path());
+            }
+            return days;
+        },
+        "CalendarMemoStore");
+    return box;
 }
 
 MemosByDate CalendarMemoStore::loadByDate() {

@@ -7,10 +7,9 @@
 
 #include "core/records/calendar_memo.h"
 #include "planner/planner_environment.h"
+#include "planner/scoped_box.h"
 
 namespace lumaplan {
-
-class Box;
 
 // Calendar memos by date key, in date-key order (a date key appears once).
 using MemosByDate = std::vector<std::pair<std::string, std::vector<CalendarMemo>>>;
@@ -54,10 +53,9 @@ public:
 
 private:
     Box& _box();
-    void _moveFromPreferences(Box& box);
 
     PlannerEnvironment m_env;
-    std::shared_ptr<Box> m_box;
+    ScopedBox m_box;
 };
 
 }  // namespace lumaplan

@@ -6,10 +6,10 @@
 
 namespace lumaplan {
 
-const char* const GuestDataManager::kGuestBoxes[8] = {
+const char* const GuestDataManager::kGuestBoxes[9] = {
     "weekly_todos_main__guest", "weekly_todos_dialog__guest", "planner_daily_todos_state_box__guest",
     "customHolidays__guest",    "recurring_events__guest",    "custom_holidays",
-    "customHolidays",           "calendar_memos__guest",
+    "customHolidays",           "calendar_memos__guest",      "memo_pad__guest",
 };
 
 const char* const GuestDataManager::kGuestPrefKeys[8] = {

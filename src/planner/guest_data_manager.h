@@ -18,7 +18,7 @@ public:
     // every guest preference key.
     void clearGuestData();
 
-    static const char* const kGuestBoxes[8];
+    static const char* const kGuestBoxes[9];
     static const char* const kGuestPrefKeys[8];
 
 private:

@@ -46,12 +46,14 @@ void LocalDataResetService::resetCurrentAccountData() {
     }
 
     std::vector<std::string> names = {
-        LocalScope::weeklyMainBox(),     LocalScope::weeklyDialogBox(),   LocalScope::dailyTodosBox(),
-        LocalScope::todoCategoriesBox(), LocalScope::customHolidaysBox(), LocalScope::recurringEventsBox(),
-        LocalScope::calendarMemosBox(),
-        LocalScope::kWeeklyTodosMain,    LocalScope::kWeeklyTodosDialog,  LocalScope::kDailyTodosState,
-        LocalScope::kTodoCategories,     LocalScope::kCustomHolidays,     LocalScope::kLegacyCustomHolidays,
-        LocalScope::kRecurringEvents,
+        LocalScope::weeklyMainBox(),          LocalScope::weeklyDialogBox(),
+        LocalScope::dailyTodosBox(),          LocalScope::todoCategoriesBox(),
+        LocalScope::customHolidaysBox(),      LocalScope::recurringEventsBox(),
+        LocalScope::calendarMemosBox(),       LocalScope::memoPadBox(),
+        LocalScope::weeklyQuestProgressBox(), LocalScope::kWeeklyTodosMain,
+        LocalScope::kWeeklyTodosDialog,       LocalScope::kDailyTodosState,
+        LocalScope::kTodoCategories,          LocalScope::kCustomHolidays,
+        LocalScope::kLegacyCustomHolidays,    LocalScope::kRecurringEvents,
     };
     std::vector<std::string> seen;
     for (const std::string& name : names) {

@@ -1,12 +1,21 @@
 #include "planner/weekly_quest_local_store.h"
 
 #include <algorithm>
+#include <map>
 
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/lumaplan_error.h"
+#include "storage/box/box.h"
+#include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
+#include "storage/private_files.h"
 
 namespace lumaplan {
+
+using Json = nlohmann::ordered_json;
 
 namespace {
 // The entry's text; a value of another type reads as absent, like any other bad stored value.
@@ -19,7 +28,8 @@ std::optional<std::string> readStoredText(const PlannerEnvironment& env, const s
 }
 }  // namespace
 
-WeeklyQuestLocalStore::WeeklyQuestLocalStore(PlannerEnvironment environment) : m_env(environment) {}
+WeeklyQuestLocalStore::WeeklyQuestLocalStore(PlannerEnvironment environment)
+    : m_env(environment), m_progressBox(environment) {}
 
 WeeklyQuestLocalStore& WeeklyQuestLocalStore::instance() {
     static WeeklyQuestLocalStore store;
@@ -36,31 +46,122 @@ void WeeklyQuestLocalStore::saveQuests(const std::vector<WeeklyQuest>& quests) {
     m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
+Box& WeeklyQuestLocalStore::_progressBox() {
+    Box& box = m_progressBox.open(LocalScope::weeklyQuestProgressBox());
+    const std::string key = LocalScope::weeklyQuestProgressKey();
+    moveFromPreferences(
+        m_env, box, {key},
+        [&](Preferences& prefs) -> std::optional<BoxEntries> {
+            const std::optional<std::string> text = prefs.getString(key);
+            if (!text)
+                return std::nullopt;
+            const Json list = Json::parse(*text);
+            if (!list.is_array())
+                throw FormatError("weekly quest progress must be a JSON list");
+            BoxEntries records;
+            std::size_t skipped = 0;
+            for (const Json& item : list) {
+                if (!item.is_object()) {
+                    ++skipped;
+                    continue;
+                }
+                const WeeklyQuestProgress record = WeeklyQuestProgress::fromJson(item);
+                records.emplace_back(record.id(), record.toJson().dump());
+            }
+            if (skipped != 0) {
+                const auto backup = keepCorruptedCopy(prefs.file(), m_env.time().nowMilliseconds());
+                logLine("[WeeklyQuestLocalStore] " + std::to_string(skipped) +
+                        " weekly quest progress element(s) that are not records left behind; the "
+                        "preferences file as it was is kept at " +
+                        backup.string());
+            }
+            // A repeated id: the last one counts, as a load of the list took it.
+            std::reverse(records.begin(), records.end());
+            std::set<std::string> seen;
+            std::erase_if(records,
+                          [&](const auto& entry) { return !seen.insert(entry.first.asText()).second; });
+            return records;
+        },
+        "WeeklyQuestLocalStore");
+    return box;
+}
+
 std::vector<WeeklyQuestProgress> WeeklyQuestLocalStore::loadAllProgress() {
-    const auto text = readStoredText(m_env, LocalScope::weeklyQuestProgressKey());
-    return text ? WeeklyQuestProgress::listFromJsonText(*text) : std::vector<WeeklyQuestProgress>{};
+    Box& box = _progressBox();
+    std::vector<WeeklyQuestProgress> records;
+    records.reserve(box.length());
+    std::vector<BoxKey> unreadable;
+    std::string firstError;
+    for (const auto& [key, entry] : box.entries()) {
+        try {
+            const std::string* text = entry.value.get<std::string>();
+            if (!text)
+                throw FormatError("a weekly quest progress record must be stored as text");
+            records.push_back(WeeklyQuestProgress::fromJson(Json::parse(*text)));
+        } catch (const std::exception& error) {
+            unreadable.push_back(key);
+            if (firstError.empty())
+                firstError = error.what();
+        }
+    }
+    if (unreadable.empty())
+        return records;
+    try {
+        const auto backup = keepCorruptedCopy(box.path(), m_env.time().nowMilliseconds());
+        box.deleteAll(unreadable);
+        logLine("[WeeklyQuestLocalStore] " + std::to_string(unreadable.size()) +
+                " unreadable weekly quest progress record(s) removed (" + firstError +
+                "); the file as it was is kept at " + backup.string());
+    } catch (const std::exception& error) {
+        logLine("[WeeklyQuestLocalStore] " + std::to_string(unreadable.size()) +
+                " unreadable weekly quest progress record(s) left out and kept: " + error.what());
+    }
+    return records;
 }
 
 void WeeklyQuestLocalStore::saveAllProgress(const std::vector<WeeklyQuestProgress>& records) {
-    m_env.prefs().setString(LocalScope::weeklyQuestProgressKey(),
-                            WeeklyQuestProgress::listToJsonText(records));
+    Box& box = _progressBox();
+    std::map<std::string, std::string> given;
+    for (const WeeklyQuestProgress& record : records)
+        given[record.id()] = record.toJson().dump();
+    BoxEntries changed;
+    for (auto& [id, text] : given) {
+        const BoxValue* stored = box.find(id);
+        const std::string* storedText = stored ? stored->get<std::string>() : nullptr;
+        if (!storedText || *storedText != text)
+            changed.emplace_back(id, std::move(text));
+    }
+    std::vector<BoxKey> removed;
+    for (const auto& [key, entry] : box.entries()) {
+        if (key.isInt() || !given.contains(key.asText()))
+            removed.push_back(key);
+    }
+    {
+        BoxSyncGroup group(m_env.boxes());
+        if (!changed.empty())
+            box.putAll(std::move(changed));
+        if (!removed.empty())
+            box.deleteAll(removed);
+        group.commit();
+    }
     m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
 void WeeklyQuestLocalStore::upsertProgress(const WeeklyQuestProgress& record) {
-    std::vector<WeeklyQuestProgress> records = loadAllProgress();
-    const std::string id = record.id();
-    std::erase_if(records, [&](const WeeklyQuestProgress& r) { return r.id() == id; });
-    records.push_back(record);
-    saveAllProgress(records);
+    _progressBox().put(record.id(), record.toJson().dump());
+    m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
 void WeeklyQuestLocalStore::pruneProgress(const std::set<std::string>& keepWeekKeys) {
-    std::vector<WeeklyQuestProgress> records = loadAllProgress();
-    const auto dropped = std::erase_if(
-        records, [&](const WeeklyQuestProgress& r) { return keepWeekKeys.count(r.weekKey) == 0; });
-    if (dropped != 0)
-        saveAllProgress(records);
+    std::vector<BoxKey> dropped;
+    for (const WeeklyQuestProgress& record : loadAllProgress()) {
+        if (keepWeekKeys.count(record.weekKey) == 0)
+            dropped.push_back(record.id());
+    }
+    if (dropped.empty())
+        return;
+    _progressBox().deleteAll(dropped);
+    m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
 }  // namespace lumaplan

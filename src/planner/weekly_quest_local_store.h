@@ -7,13 +7,22 @@
 #include "core/quests/weekly_quest.h"
 #include "core/quests/weekly_quest_progress.h"
 #include "planner/planner_environment.h"
+#include "planner/scoped_box.h"
 
 namespace lumaplan {
 
-// The weekly quests and their weekly progress records, each list one JSON array text under the
-// scoped preference entries "weeklyQuests" and "weeklyQuestProgress". Bad stored text reads as an
-// empty list (elements that are not maps are skipped). Every save raises the change notice
-// "todoQuest"; preference failures reach the caller.
+// The weekly quests, one JSON array text under the scoped preference entry "weeklyQuests" (bad stored
+// text reads as an empty list; elements that are not maps are skipped), and their weekly progress
+// records, which grow by the week: one JSON map text per record under its id in the scoped box
+// "weekly_quest_progress" (in the Documents folder, beside the other boxes), so marking a quest done
+// writes that one record.
+//
+// Older versions kept the progress as one JSON array text in the scoped preference entry
+// "weeklyQuestProgress"; the first use in a scope moves it into the box, as moveFromPreferences()
+// does (elements that are not maps were never read: they go, after the preferences file was kept).
+// A stored record that cannot be read is dropped after the box file was kept whole beside it
+// ("<file>.corrupted.<ms>"). Every save raises the change notice "todoQuest"; box and preference
+// failures reach the caller.
 class WeeklyQuestLocalStore {
 public:
     explicit WeeklyQuestLocalStore(PlannerEnvironment environment = {});
@@ -21,15 +30,21 @@ public:
 
     std::vector<WeeklyQuest> loadQuests();
     void saveQuests(const std::vector<WeeklyQuest>& quests);
+    // In id order (week, then quest).
     std::vector<WeeklyQuestProgress> loadAllProgress();
+    // Makes the stored records exactly `records` (the last of a repeated id counts): changed records
+    // are written, the others removed.
     void saveAllProgress(const std::vector<WeeklyQuestProgress>& records);
-    // Replaces the records with the same id by this one, appended at the end.
+    // Replaces the record with the same id by this one.
     void upsertProgress(const WeeklyQuestProgress& record);
-    // Keeps only the records of the given weeks; saves only when something was dropped.
+    // Keeps only the records of the given weeks; writes only when something is dropped.
     void pruneProgress(const std::set<std::string>& keepWeekKeys);
 
 private:
+    Box& _progressBox();
+
     PlannerEnvironment m_env;
+    ScopedBox m_progressBox;
 };
 
 }  // namespace lumaplan

@@ -40,8 +40,11 @@ public:
     static std::string customHolidaysBox() { return boxName(kCustomHolidays); }
     static std::string recurringEventsBox() { return boxName(kRecurringEvents); }
     static std::string calendarMemosBox() { return boxName(kCalendarMemos); }
+    static std::string memoPadBox() { return boxName(kMemoPadBox); }
+    static std::string weeklyQuestProgressBox() { return boxName(kWeeklyQuestProgressBox); }
 
-    // Scoped preference keys. The calendar memos' key is read only to move older data into their box.
+    // Scoped preference keys. The keys of the calendar memos, the memo pad and the weekly quest progress
+    // are read only to move older data into their boxes.
     static std::string calendarMemosKey() { return boxName(kCalendarMemos); }
     static std::string memoPadKey() { return boxName(kMemoPad); }
     static std::string memoPadUpdatedAtKey() { return boxName(kMemoPadUpdatedAt); }
@@ -60,6 +63,8 @@ public:
     static constexpr const char* kTodoCategories = "todo_categories";
     static constexpr const char* kCustomHolidays = "customHolidays";
     static constexpr const char* kRecurringEvents = "recurring_events";
+    static constexpr const char* kMemoPadBox = "memo_pad";
+    static constexpr const char* kWeeklyQuestProgressBox = "weekly_quest_progress";
     // Legacy holiday box, never scoped.
     static constexpr const char* kLegacyCustomHolidays = "custom_holidays";
 

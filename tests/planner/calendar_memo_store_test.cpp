@@ -254,31 +254,74 @@ protected:
     StorageService service{env()};
 };
 
-TEST_F(StorageServiceTest, LegacyMemoPadMovesToTheScopedKeys) {
-    m_prefs.setString("memo", "old pad");
-    m_prefs.setString("memo_updated_at", "2025-03-01T09:30:00.000Z");
-    EXPECT_EQ(service.loadMemo(), "old pad");
-    EXPECT_EQ(service.loadMemoUpdatedAt(), DateTime::utc(2025, 3, 1, 9, 30));
-    EXPECT_EQ(m_prefs.getString("memo__guest"), "old pad");
-    EXPECT_FALSE(m_prefs.containsKey("memo"));
-    EXPECT_FALSE(m_prefs.containsKey("memo_updated_at"));
+// Older versions kept the pad in preference entries, scoped or (still older) unscoped; the scoped
+// one wins, and both go once the box holds the pad.
+TEST_F(StorageServiceTest, PreferenceEntriesMoveIntoTheBoxOnFirstUse) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> entries;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"scoped", {{"memo__guest", "pad"}, {"memo_updated_at__guest", "2025-03-01T09:30:00.000Z"}}, "pad"},
+        {"unscoped", {{"memo", "old pad"}, {"memo_updated_at", "2025-03-01T09:30:00.000Z"}}, "old pad"},
+        {"both",
+         {{"memo", "old"}, {"memo__guest", "pad"}, {"memo_updated_at", "2025-03-01T09:30:00.000Z"}},
+         "pad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (auto box = m_boxes.box("memo_pad__guest"))
+            box->clear();
+        for (const auto& [key, value] : c.entries)
+            m_prefs.setString(key, value);
+        EXPECT_EQ(service.loadMemo(), c.text);
+        EXPECT_EQ(service.loadMemoUpdatedAt(), DateTime::utc(2025, 3, 1, 9, 30));
+        for (const char* key : {"memo", "memo__guest", "memo_updated_at", "memo_updated_at__guest"})
+            EXPECT_FALSE(m_prefs.containsKey(key)) << key;
+        // What another process (or the next start) reads: the box file.
+        EXPECT_EQ(StorageService(env()).loadMemo(), c.text);
+    }
+}
+
+// A move cut short after the box write: the pad written since stays, the old entries still go.
+TEST_F(StorageServiceTest, AnInterruptedMoveKeepsWhatTheBoxHolds) {
+    service.saveMemo("newer pad", DateTime::utc(2025, 3, 2, 8, 0));
+    m_prefs.setString("memo__guest", "older pad");
+    EXPECT_EQ(StorageService(env()).loadMemo(), "newer pad");
+    EXPECT_FALSE(m_prefs.containsKey("memo__guest"));
+}
+
+// A pad entry of another type cannot be read: it goes only once the preferences file is kept whole.
+TEST_F(StorageServiceTest, AnUnreadableEntryGoesAfterThePreferencesFileIsKept) {
+    m_prefs.setInt("memo__guest", 7);
+    const std::string before = testing::readText(m_dir / "preferences.json");
+    EXPECT_EQ(service.loadMemo(), std::nullopt);
+    EXPECT_FALSE(m_prefs.containsKey("memo__guest"));
+    EXPECT_EQ(testing::readText(m_dir /
+                                ("preferences.json.corrupted." + std::to_string(m_clock.nowMilliseconds()))),
+              before);
 }
 
 TEST_F(StorageServiceTest, UpdatedAtIsNothingWhenMissingOrNotATime) {
     EXPECT_EQ(service.loadMemoUpdatedAt(), std::nullopt);
-    m_prefs.setString("memo_updated_at__guest", "yesterday");
+    m_boxes.box("memo_pad__guest")->put("memo_updated_at", std::string("yesterday"));
     EXPECT_EQ(service.loadMemoUpdatedAt(), std::nullopt);
 }
 
-TEST_F(StorageServiceTest, SaveWritesBothKeysInTheValuesZoneAndRemovesLegacyOnes) {
-    m_prefs.setString("memo", "old");
-    m_prefs.setString("memo_updated_at", "x");
+// A save appends to the pad's box, in the time's own zone, and leaves the preferences file as it was.
+TEST_F(StorageServiceTest, SaveWritesTheBoxNotThePreferences) {
+    m_prefs.setString("theme_mode", "dark");
+    const std::string prefsBefore = testing::readText(m_dir / "preferences.json");
     service.saveMemo("new pad", DateTime::local(2025, 3, 1, 9, 30));
-    EXPECT_EQ(m_prefs.getString("memo__guest"), "new pad");
-    EXPECT_EQ(m_prefs.getString("memo_updated_at__guest"), "2025-03-01T09:30:00.000");
-    EXPECT_FALSE(m_prefs.containsKey("memo"));
-    EXPECT_FALSE(m_prefs.containsKey("memo_updated_at"));
+    EXPECT_EQ(testing::readText(m_dir / "preferences.json"), prefsBefore);
+    auto box = m_boxes.box("memo_pad__guest");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(*box->get("memo").get<std::string>(), "new pad");
+    EXPECT_EQ(*box->get("memo_updated_at").get<std::string>(), "2025-03-01T09:30:00.000");
     EXPECT_EQ(topics(), std::vector<std::string>{"storage"});
+    signIn("Ab9");
+    EXPECT_EQ(service.loadMemo(), std::nullopt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "planner/guest_data_manager.h"
 #include "planner/storage_service.h"
 #include "planner/todo_service.h"
+#include "planner/weekly_quest_local_store.h"
 #include "planner_fixture.h"
 #include "storage/box/box.h"
 
@@ -35,6 +36,27 @@ TEST_F(LocalDataResetServiceTest, OpenBoxesAreEmptiedAndClosedOnesDeleted) {
     EXPECT_FALSE(m_boxes.boxExists("todo_categories__guest"));
     EXPECT_EQ(topics(), (std::vector<std::string>{"todos", "todoQuest", "storage", "memos", "holidays",
                                                   "recurring", "sync"}));
+}
+
+// The memo pad and the weekly quest progress live in boxes of their own; a reset empties the
+// account's and leaves the guest's.
+TEST_F(LocalDataResetServiceTest, TheMemoPadAndQuestProgressOfTheAccountGo) {
+    const auto fill = [&] {
+        StorageService(env()).saveMemo("pad", m_clock.now());
+        WeeklyQuestProgress record;
+        record.weekKey = "2025-03-02";
+        record.questId = "q";
+        WeeklyQuestLocalStore(env()).upsertProgress(record);
+    };
+    fill();
+    signIn("Ab9");
+    fill();
+    reset.resetCurrentAccountData();
+    EXPECT_EQ(StorageService(env()).loadMemo(), std::nullopt);
+    EXPECT_TRUE(WeeklyQuestLocalStore(env()).loadAllProgress().empty());
+    LocalScope::setAccountSource({});
+    EXPECT_EQ(StorageService(env()).loadMemo(), "pad");
+    EXPECT_EQ(WeeklyQuestLocalStore(env()).loadAllProgress().size(), 1u);
 }
 
 TEST_F(LocalDataResetServiceTest, PrefsOfTheScopeAndLegacyKeysGoOthersStay) {

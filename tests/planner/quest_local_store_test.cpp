@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "planner/todo_quest_local_store.h"
 #include "planner/weekly_quest_local_store.h"
 #include "planner_fixture.h"
+#include "storage/box/box.h"
 
 namespace lumaplan {
 namespace {
@@ -37,17 +40,71 @@ TEST_F(QuestLocalStoreTest, BadStoredTextReadsAsNothing) {
     EXPECT_EQ(xp.loadProgress()->xp, 12);
 }
 
-TEST_F(QuestLocalStoreTest, UpsertReplacesByIdAndAppends) {
-    quests.upsertProgress(progress("2025-03-02", "a"));
+TEST_F(QuestLocalStoreTest, UpsertReplacesById) {
     quests.upsertProgress(progress("2025-03-02", "b"));
-    WeeklyQuestProgress again = progress("2025-03-02", "a");
+    quests.upsertProgress(progress("2025-03-02", "a"));
+    WeeklyQuestProgress again = progress("2025-03-02", "b");
     again.achievedCount = 1;
     quests.upsertProgress(again);
     const auto all = quests.loadAllProgress();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0].questId, "b");
+    EXPECT_EQ(all[0].questId, "a");
     EXPECT_EQ(all[1].achievedCount, 1);
     EXPECT_EQ(topics(), (std::vector<std::string>{"todoQuest", "todoQuest", "todoQuest"}));
+}
+
+// Marking a quest done writes its one record, however many weeks are kept; saving what is stored
+// writes nothing.
+TEST_F(QuestLocalStoreTest, WritesCostTheRecordsThatChange) {
+    std::vector<WeeklyQuestProgress> weeks;
+    for (int week = 0; week < 100; ++week)
+        weeks.push_back(progress("2024-" + std::to_string(1000 + week), "q"));
+    quests.saveAllProgress(weeks);
+    const auto file = m_dir / "Documents" / "weekly_quest_progress__guest.box";
+    const auto full = std::filesystem::file_size(file);
+    quests.saveAllProgress(weeks);
+    EXPECT_EQ(std::filesystem::file_size(file), full);
+    weeks[7].achievedCount = 1;
+    quests.upsertProgress(weeks[7]);
+    EXPECT_LT(std::filesystem::file_size(file) - full, full / 50);
+    EXPECT_EQ(WeeklyQuestProgress::listToJsonText(quests.loadAllProgress()),
+              WeeklyQuestProgress::listToJsonText(weeks));
+}
+
+// Older versions kept the progress as one list in the preferences. It moves into the box: a repeated
+// id keeps its last record; elements that are not records were never read and go, once the
+// preferences file is kept whole.
+TEST_F(QuestLocalStoreTest, PreferenceListMovesIntoTheBox) {
+    WeeklyQuestProgress later = progress("2025-03-02", "a");
+    later.achievedCount = 2;
+    const std::string list = WeeklyQuestProgress::listToJsonText(
+        {progress("2025-03-02", "a"), progress("2025-02-23", "b"), later});
+    m_prefs.setString("weeklyQuestProgress__guest", list.substr(0, list.size() - 1) + ",7]");
+    const std::string before = testing::readText(m_dir / "preferences.json");
+    const auto all = quests.loadAllProgress();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].id(), "2025-02-23__b");
+    EXPECT_EQ(all[1].achievedCount, 2);
+    EXPECT_FALSE(m_prefs.containsKey("weeklyQuestProgress__guest"));
+    EXPECT_EQ(testing::readText(m_dir /
+                                ("preferences.json.corrupted." + std::to_string(m_clock.nowMilliseconds()))),
+              before);
+    EXPECT_EQ(WeeklyQuestProgress::listToJsonText(WeeklyQuestLocalStore(env()).loadAllProgress()),
+              WeeklyQuestProgress::listToJsonText(all));
+}
+
+// A stored record that cannot be read is dropped only after the box file is kept whole.
+TEST_F(QuestLocalStoreTest, AnUnreadableRecordGoesAfterTheBoxFileIsKept) {
+    quests.upsertProgress(progress("2025-03-02", "a"));
+    auto box = m_boxes.box("weekly_quest_progress__guest");
+    box->put("2025-03-02__b", std::string("{\"weekKey\":"));
+    const std::string before = testing::readText(box->path());
+    const auto all = quests.loadAllProgress();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].questId, "a");
+    EXPECT_EQ(testing::readText(box->path() + ".corrupted." + std::to_string(m_clock.nowMilliseconds())),
+              before);
+    EXPECT_FALSE(box->containsKey("2025-03-02__b"));
 }
 
 TEST_F(QuestLocalStoreTest, PruneSavesOnlyWhenSomethingIsDropped) {

@@ -11,6 +11,8 @@
 #include "core/quests/todo_quest_engine.h"
 #include "planner/todo_quest_local_store.h"
 #include "planner/weekly_quest_local_store.h"
+#include "storage/app_folders.h"
+#include "storage/box/box_store.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 
@@ -26,6 +28,8 @@ protected:
           m_notifier(m_dispatcher.dispatcher()) {
         setDefaultClock(&m_clock);
         LocalScope::setAccountSource({});
+        AppFolders::setDocuments(m_dir / "Documents");
+        m_boxes.setCurrentFolder((m_dir / "boxes").string());
         provider = std::make_unique<TodoQuestProvider>(env());
         provider->setUser(std::nullopt);
     }
@@ -34,7 +38,7 @@ protected:
         setDefaultClock(nullptr);
     }
 
-    PlannerEnvironment env() { return PlannerEnvironment{nullptr, &m_prefs, &m_notifier, &m_clock}; }
+    PlannerEnvironment env() { return PlannerEnvironment{&m_boxes, &m_prefs, &m_notifier, &m_clock}; }
     // Delivers the queued change notices (each "todoQuest" notice reloads the provider).
     void drain() { m_dispatcher.drain(); }
     void at(const DateTime& when) { m_clock.set(when); }
@@ -46,6 +50,7 @@ protected:
     testing::TempDir m_dir;
     FakeClock m_clock;
     Preferences m_prefs;
+    BoxStore m_boxes;
     ManualDispatcher m_dispatcher;
     LocalChangeNotifier m_notifier;
     std::unique_ptr<TodoQuestProvider> provider;

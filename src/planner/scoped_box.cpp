@@ -1,0 +1,57 @@
+#include "planner/scoped_box.h"
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/lumaplan_error.h"
+#include "storage/box/box.h"
+#include "storage/box/box_store.h"
+#include "storage/preferences.h"
+#include "storage/private_files.h"
+
+namespace lumaplan {
+
+Box& ScopedBox::open(const std::string& scopedName) {
+    m_env.useDocumentsFolderForBoxes();
+    BoxStore& store = m_env.boxes();
+    const std::string name = BoxStore::lowerName(scopedName);
+    if (!m_box || !m_box->isOpen() || m_box->name() != name) {
+        m_box = store.box(name);
+        if (!m_box || !m_box->isOpen())
+            m_box = store.openBox(name);
+    }
+    return *m_box;
+}
+
+void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vector<std::string>& keys,
+                         const PreferenceEntriesReader& read, const std::string& what) {
+    Preferences& prefs = env.prefs();
+    const auto removeKeys = [&] {
+        for (const std::string& key : keys)
+            prefs.remove(key);
+    };
+    std::optional<BoxEntries> entries;
+    try {
+        entries = read(prefs);
+    } catch (const std::exception& error) {
+        try {
+            const auto backup = keepCorruptedCopy(prefs.file(), env.time().nowMilliseconds());
+            logLine("[" + what + "] Unreadable stored value removed (" + std::string(error.what()) +
+                    "); the preferences file as it was is kept at " + backup.string());
+        } catch (const LumaplanError& copyError) {
+            logLine("[" + what + "] Unreadable stored value left in the preferences: " + copyError.what());
+            return;
+        }
+        removeKeys();
+        return;
+    }
+    if (!entries)
+        return;
+    std::erase_if(*entries, [&](const auto& entry) { return box.containsKey(entry.first); });
+    // On the disk before the old value goes (putAll returns only then).
+    if (!entries->empty())
+        box.putAll(std::move(*entries));
+    removeKeys();
+    logLine("[" + what + "] Moved from the preferences into " + box.path());
+}
+
+}  // namespace lumaplan
