@@ -20,7 +20,7 @@ void PlannerStartUp::prepareLocalStorage() {
 }
 
 void PlannerStartUp::repairPreferences() {
-    StoragePreparation::_repairPreferencesFileIfNeeded(AppFolders::preferencesFile());
+    StoragePreparation::_repairPreferencesFileIfNeeded(Preferences::instance());
 }
 
 void PlannerStartUp::prepareBoxes() {

@@ -243,9 +243,15 @@ void Preferences::resetInstance() {
 void Preferences::reload() {
     *m_stamp = FileStamp::of(m_file);
     ReadResult read = readFile(m_file);
-    if (read.exists && !read.valid)
+    m_unreadable = read.exists && !read.valid;
+    if (m_unreadable)
         logLine("[Preferences] Unreadable preferences file: " + m_file.string());
     m_values = std::move(read.values);
+}
+
+bool Preferences::fileUnreadable() {
+    refreshIfChanged();
+    return m_unreadable;
 }
 
 void Preferences::refreshIfChanged() {
@@ -379,7 +385,14 @@ void Preferences::write(const std::string& key, const nlohmann::json* value) {
     if (m_file.has_parent_path())
         createPrivateFolders(m_file.parent_path());
     FileLock lock(m_file);
-    ReadResult current = readFile(m_file);
+    // Under the lock the file is read again only when another process replaced it meanwhile.
+    ReadResult current;
+    if (!m_unreadable && FileStamp::of(m_file) == *m_stamp) {
+        current.exists = current.valid = true;
+        current.values = m_values;
+    } else {
+        current = readFile(m_file);
+    }
     if (current.exists && !current.valid) {
         // Keep what cannot be read rather than overwrite it.
         const fs::path backup = keepCorruptedCopy(m_file, defaultClock().nowMilliseconds());
@@ -393,6 +406,7 @@ void Preferences::write(const std::string& key, const nlohmann::json* value) {
     }
     writeFileAtomically(m_file, values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     m_values = std::move(values);
+    m_unreadable = false;
     *m_stamp = FileStamp::of(m_file);
 }
 

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/lumaplan_error.h"
 
@@ -65,6 +64,9 @@ public:
 
     // Re-reads the file now, whether or not it looks changed.
     void reload();
+    // Whether the file as it is now exists and is neither blank nor a JSON object (it then reads as
+    // empty). Re-reads the file only when it changed.
+    bool fileUnreadable();
 
     const std::filesystem::path& file() const { return m_file; }
 
@@ -77,6 +79,7 @@ private:
     std::filesystem::path m_file;
     nlohmann::json m_values = nlohmann::json::object();
     std::unique_ptr<FileStamp> m_stamp;
+    bool m_unreadable = false;
 };
 
 }  // namespace lumaplan

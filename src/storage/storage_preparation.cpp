@@ -5,11 +5,10 @@
 #include <cctype>
 #include <exception>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -30,7 +29,8 @@ std::string lowerCased(std::string text) {
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool isBoxFile(const fs::path& path) {
@@ -57,13 +57,14 @@ bool isBoxStoreFile(const std::string& name) {
            lower.find(box + ".unreadable.") != std::string::npos;
 }
 
-constexpr std::array<const char*, 7> kJsonKeys = {"calendar_memos",    "todos",           "today_todos",
-                                                  "todoQuestConfig",   "todoQuestProgress", "weeklyQuests",
-                                                  "weeklyQuestProgress"};
+constexpr std::array<const char*, 7> kJsonKeys = {
+    "calendar_memos",    "todos",        "today_todos",        "todoQuestConfig",
+    "todoQuestProgress", "weeklyQuests", "weeklyQuestProgress"};
 
 }  // namespace
 
-void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferencesFile) {
+void StoragePreparation::_repairPreferencesFileIfNeeded(Preferences& preferences) {
+    const fs::path& preferencesFile = preferences.file();
     // The folder holds the user's data (preferences, session, cloud cache): the user's alone.
     if (preferencesFile.has_parent_path()) {
         for (const fs::path& path : tightenToOwnerOnly(preferencesFile.parent_path(), true, everyFile))
@@ -73,26 +74,24 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferen
     for (const fs::path& path : removeStaleTemporaryFiles(preferencesFile))
         logLine("[Startup] Removed a stale temporary file: " + path.string());
     try {
-        std::error_code ec;
-        if (!fs::exists(preferencesFile, ec)) return;
-        std::ifstream in(preferencesFile, std::ios::binary);
-        if (!in) return;
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        in.close();
-        const std::string text = buffer.str();
-        if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
-        if (nlohmann::json::accept(text)) return;
-
+        if (!preferences.fileUnreadable())
+            return;
         const fs::path backup = keepCorruptedCopy(preferencesFile, defaultClock().nowMilliseconds());
         writeFileAtomically(preferencesFile, "{}");
+        preferences.reload();
         logLine("[Startup] Preferences file was damaged; kept a copy at " + backup.string());
     } catch (const std::exception& e) {
         logLine(std::string("[Startup] Preferences repair failed: ") + e.what());
     }
 }
 
-fs::path StoragePreparation::_prepareBoxDir(const fs::path& boxFolder, const std::optional<fs::path>& documents) {
+void StoragePreparation::_repairPreferencesFileIfNeeded(const fs::path& preferencesFile) {
+    Preferences preferences(preferencesFile);
+    _repairPreferencesFileIfNeeded(preferences);
+}
+
+fs::path StoragePreparation::_prepareBoxDir(const fs::path& boxFolder,
+                                            const std::optional<fs::path>& documents) {
     createPrivateFolders(boxFolder);
     _migrateBoxesFromDocumentsIfNeeded(boxFolder, documents);
     // Box files of older versions (and copies just migrated) were readable by everyone. In the Documents
@@ -112,17 +111,22 @@ void StoragePreparation::_migrateBoxesFromDocumentsIfNeeded(const fs::path& boxF
                                                             const std::optional<fs::path>& documents) {
     try {
         for (const auto& entry : fs::directory_iterator(boxFolder)) {
-            if (isBoxFile(entry.path())) return;
+            if (isBoxFile(entry.path()))
+                return;
         }
-        if (!documents) return;
+        if (!documents)
+            return;
         std::error_code ec;
-        if (!fs::is_directory(*documents, ec)) return;
+        if (!fs::is_directory(*documents, ec))
+            return;
 
         for (const auto& entry : fs::directory_iterator(*documents)) {
             std::error_code typeError;
-            if (!entry.is_regular_file(typeError) || !isBoxFile(entry.path())) continue;
+            if (!entry.is_regular_file(typeError) || !isBoxFile(entry.path()))
+                continue;
             const fs::path target = boxFolder / lastPathPart(entry.path().string());
-            if (fs::exists(target, ec)) continue;
+            if (fs::exists(target, ec))
+                continue;
             fs::copy_file(entry.path(), target);
             logLine("[Startup] Copied box file " + entry.path().string() + " to " + target.string());
         }
@@ -133,7 +137,8 @@ void StoragePreparation::_migrateBoxesFromDocumentsIfNeeded(const fs::path& boxF
 
 bool StoragePreparation::holdsJsonText(const std::string& key) {
     for (const char* base : kJsonKeys) {
-        if (key == base || key.rfind(std::string(base) + "__", 0) == 0) return true;
+        if (key == base || key.rfind(std::string(base) + "__", 0) == 0)
+            return true;
     }
     return key.rfind("ui_prefs__", 0) == 0;
 }
@@ -144,7 +149,8 @@ void StoragePreparation::_scrubCorruptedPrefs(Preferences& preferences) {
         // key can use either).
         std::vector<std::string> damaged;
         for (const std::string& key : preferences.getKeys()) {
-            if (!holdsJsonText(key)) continue;
+            if (!holdsJsonText(key))
+                continue;
             std::optional<std::string> text;
             try {
                 text = preferences.getString(key);
@@ -152,8 +158,10 @@ void StoragePreparation::_scrubCorruptedPrefs(Preferences& preferences) {
                 damaged.push_back(key);
                 continue;
             }
-            if (!text || text->empty()) continue;
-            if (nlohmann::json::accept(*text)) continue;
+            if (!text || text->empty())
+                continue;
+            if (nlohmann::json::accept(*text))
+                continue;
             damaged.push_back(key);
         }
         if (damaged.empty())

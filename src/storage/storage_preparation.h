@@ -13,10 +13,13 @@ class Preferences;
 // left alone (and logged).
 class StoragePreparation {
 public:
-    // Before the preferences store first reads its file: the file's folder and the files in it are made
-    // owner-only, temporary files that writers left when they died are deleted, and a file that is not
-    // JSON (and not blank) is copied to "<file>.corrupted.<ms since epoch>" (a later millisecond when
-    // that name is taken) and replaced by "{}".
+    // Before the program's first read of a preference: the file's folder and the files in it are made
+    // owner-only, temporary files that writers left when they died are deleted, and a file the store
+    // could not read (not blank and not a JSON object) is copied to "<file>.corrupted.<ms since epoch>"
+    // (a later millisecond when that name is taken) and replaced by "{}", which the store then holds.
+    // The store's own read of the file is the only one, so a start parses the file once.
+    static void _repairPreferencesFileIfNeeded(Preferences& preferences);
+    // The same over a store of its own for the file.
     static void _repairPreferencesFileIfNeeded(const std::filesystem::path& preferencesFile);
 
     // Creates the box folder (with parents, owner-only), then migrates box files into it; the folder,

@@ -22,7 +22,7 @@ using testing::readText;
 using testing::TempDir;
 using testing::writeText;
 
-TEST(PreferencesRepair, OnlyTextThatIsNotJsonIsBackedUpAndReplaced) {
+TEST(PreferencesRepair, OnlyTextThatIsNotAJsonObjectIsBackedUpAndReplaced) {
     struct Case {
         const char* before;
         const char* after;
@@ -33,7 +33,7 @@ TEST(PreferencesRepair, OnlyTextThatIsNotJsonIsBackedUpAndReplaced) {
         {"{\"a\":1} trailing", "{}", true},
         {"  \n\t ", "  \n\t ", false},
         {"{\"theme_mode\":\"dark\"}", "{\"theme_mode\":\"dark\"}", false},
-        {"[1,2]", "[1,2]", false},  // JSON, if not an object: left for the store, which reads it as empty
+        {"[1,2]", "{}", true},  // JSON, but not an object: the store could not read it either
     };
     FakeClock clock(DateTime::fromMillisecondsSinceEpoch(1735689600000));
     setDefaultClock(&clock);
