@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/start_up.h"
@@ -17,6 +19,7 @@
 #include "storage/log_file.h"
 #include "ui/app/box_damage_notices.h"
 #include "ui/app/lumaplan_application.h"
+#include "ui/widgets/after_first_paint.h"
 
 namespace {
 
@@ -106,8 +109,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QString());
     // The desktop entry and icon theme name of an installed planner; the compiled-in logo otherwise.
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMAPLAN_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUMAPLAN_APP_ID),
-                                                 QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
+    // Decoding the 512-pixel logo takes tens of milliseconds: the icon follows the first frame.
+    lumaplan::afterFirstPaint(nullptr, [] {
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUMAPLAN_APP_ID),
+                                                     QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
+    });
 
     FirstFrameReporter reporter(sinceStart);
     if (qEnvironmentVariableIsSet("LUMAPLAN_REPORT_FIRST_FRAME"))

@@ -58,6 +58,7 @@
 #include "ui/share/calendar_share_page.h"
 #include "ui/theme/font_loader.h"
 #include "ui/theme/theme_service.h"
+#include "ui/widgets/after_first_paint.h"
 #include "ui/widgets/loading_text.h"
 
 namespace lumaplan {
@@ -376,7 +377,8 @@ QCoro::Task<> StartUp::finishMainWindow() {
             return CloudServices::instance().config().isConfigured();
         };
         services.onHomePage = [auth = m_auth.get(), env = m_env](PlannerHomePage& page) {
-            SyncCoordinator::instance().startNetworkListener();
+            SyncCoordinator::instance().startNetworkListener(/*watchReachability=*/false);
+            afterFirstPaint(&page, [] { SyncCoordinator::instance().startReachabilityWatch(); });
             HomePanels::install(page, env, auth);
         };
         // The settings window's calls: its PC link, status, sign-out and reset are carried out here.

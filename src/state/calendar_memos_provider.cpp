@@ -18,10 +18,12 @@ std::string keyOf(const QDate& day) {
 
 }  // namespace
 
-CalendarMemosProvider::CalendarMemosProvider(PlannerEnvironment environment, QObject* parent)
+CalendarMemosProvider::CalendarMemosProvider(PlannerEnvironment environment, QObject* parent,
+                                             FirstLoad firstLoad)
     : QObject(parent), m_env(environment), m_store(environment) {
     _subscribe();
-    reload();
+    if (firstLoad == FirstLoad::Now)
+        reload();
 }
 
 CalendarMemosProvider::~CalendarMemosProvider() {
@@ -39,6 +41,7 @@ void CalendarMemosProvider::_subscribe() {
 void CalendarMemosProvider::reload() {
     try {
         m_memos = m_store.loadByDate();
+        m_loaded = true;
     } catch (const std::exception& e) {
         logLine(std::string("[CalendarMemosProvider] memo load failed: ") + e.what());
         return;
@@ -70,7 +73,17 @@ CalendarMemo CalendarMemosProvider::_newMemo(const QString& text, const QString&
     return memo;
 }
 
+bool CalendarMemosProvider::_ensureLoaded() {
+    if (!m_loaded)
+        reload();
+    if (!m_loaded)
+        emit failed(tr("The memos could not be read, so the change was not saved."));
+    return m_loaded;
+}
+
 void CalendarMemosProvider::_append(const CalendarMemo& memo) {
+    if (!_ensureLoaded())
+        return;
     // Under the date key of its first day, after the memos already there.
     const std::string key = memo.dateKey.value_or(std::string());
     auto it =
@@ -106,6 +119,8 @@ CalendarMemo* CalendarMemosProvider::_find(const std::string& id) {
 }
 
 void CalendarMemosProvider::update(const CalendarMemo& memo) {
+    if (!_ensureLoaded())
+        return;
     CalendarMemo* stored = _find(memo.id);
     if (!stored)
         return;
@@ -116,6 +131,8 @@ void CalendarMemosProvider::update(const CalendarMemo& memo) {
 }
 
 void CalendarMemosProvider::remove(const std::string& id) {
+    if (!_ensureLoaded())
+        return;
     CalendarMemo* stored = _find(id);
     if (!stored)
         return;

@@ -151,11 +151,22 @@ void SyncCoordinator::_subscribeLocalChanges() {
     m_localChanges = m_env.notices().stream([this](const std::string& topic) { _onLocalChange(topic); });
 }
 
-void SyncCoordinator::startNetworkListener() {
+void SyncCoordinator::startNetworkListener(bool watchReachability) {
     if (!m_listening) {
         m_listening = true;
         _subscribeLocalChanges();
     }
+    if (watchReachability)
+        startReachabilityWatch();
+    if (!m_periodicTimer.isActive())
+        m_periodicTimer.start();
+    if (!m_userChanges)
+        m_userChanges = connect(&m_session, &AuthSession::userChanged, this, [this] { _onUserChanged(); });
+}
+
+void SyncCoordinator::startReachabilityWatch() {
+    if (!m_listening)
+        return;  // disposed meanwhile
     if (!m_reachability) {
         // Not every platform has a reachability backend; without one only the other triggers run.
         if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
@@ -167,10 +178,6 @@ void SyncCoordinator::startNetworkListener() {
                 });
         }
     }
-    if (!m_periodicTimer.isActive())
-        m_periodicTimer.start();
-    if (!m_userChanges)
-        m_userChanges = connect(&m_session, &AuthSession::userChanged, this, [this] { _onUserChanged(); });
 }
 
 void SyncCoordinator::dispose() {

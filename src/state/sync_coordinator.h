@@ -60,7 +60,10 @@ public:
     // or failed. Never throws.
     QCoro::Task<bool> syncAll();
 
-    void startNetworkListener();
+    // `watchReachability` false leaves loading the platform's reachability backend (tens of
+    // milliseconds) to a later startReachabilityWatch(), such as after a start's first frame.
+    void startNetworkListener(bool watchReachability = true);
+    void startReachabilityWatch();
     void dispose();
 
     void _scheduleDebouncedSync(bool markDirty = true);

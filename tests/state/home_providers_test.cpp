@@ -53,6 +53,27 @@ TEST_F(HomeProvidersTest, TheDaysListStoresTheUsersChangesWithoutReloadingAndFol
     EXPECT_EQ(day.todos()[1].title, "Read");
 }
 
+// A provider left to load after the first frame holds nothing until then, and a change asked for
+// before that reads the store first: storing only the new memo would remove every other day.
+TEST_F(HomeProvidersTest, AMemoChangeBeforeTheFirstLoadKeepsTheStoredDays) {
+    CalendarMemo kept;
+    kept.id = "kept";
+    kept.text = "stored earlier";
+    kept.dateKey = "2025-03-01";
+    CalendarMemoStore(env()).saveByDate({{"2025-03-01", {kept}}});
+    topics();
+
+    CalendarMemosProvider memos(env(), nullptr, CalendarMemosProvider::FirstLoad::Later);
+    EXPECT_FALSE(memos.isLoaded());
+    EXPECT_TRUE(memos.memosByStartKey().empty());
+    memos.addForDay(QDate(2025, 3, 5), "new", "#FFA000");
+    EXPECT_TRUE(memos.isLoaded());
+    const auto stored = CalendarMemoStore(env()).loadByDate();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].second[0].id, "kept");
+    EXPECT_EQ(stored[1].second[0].text, "new");
+}
+
 TEST_F(HomeProvidersTest, MemoChangesAreStoredAtOnceAndADeletionTravelsAsAMarkDatedNow) {
     CalendarMemosProvider memos(env());
     ChangeCount changed(&memos);

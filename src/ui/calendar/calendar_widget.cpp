@@ -28,6 +28,7 @@
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/memo/memo_side_sheet.h"
 #include "ui/theme/theme_fonts.h"
+#include "ui/widgets/after_first_paint.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
@@ -93,10 +94,12 @@ private:
     QPixmap m_backdrop;
 };
 
-CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
+CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent, bool memosAfterFirstFrame)
     : QWidget(parent),
       m_env(environment),
-      m_memos(new CalendarMemosProvider(environment, this)),
+      m_memos(new CalendarMemosProvider(environment, this,
+                                        memosAfterFirstFrame ? CalendarMemosProvider::FirstLoad::Later
+                                                             : CalendarMemosProvider::FirstLoad::Now)),
       m_days(new MonthDaysProvider(environment, this)),
       m_confirm(
           [](QWidget* parent, const ConfirmRequest& request) { return askToConfirm(parent, request); }) {
@@ -176,7 +179,7 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent)
     connect(m_sheet, &MemoSideSheet::closeRequested, this, &CalendarWidget::closeSideSheet);
 
     _retranslate();
-    _bootstrap();
+    _bootstrap(memosAfterFirstFrame);
 }
 
 CalendarWidget::~CalendarWidget() {
@@ -199,7 +202,7 @@ const std::vector<RecurringEvent>& CalendarWidget::recurringEvents() const {
     return m_days->recurringEvents();
 }
 
-void CalendarWidget::_bootstrap() {
+void CalendarWidget::_bootstrap(bool memosAfterFirstFrame) {
     try {
         m_memoWrap = m_env.prefs().getBool(LocalScope::boxName(kMemoWrapPref)).value_or(false);
     } catch (const std::exception&) {
@@ -214,6 +217,12 @@ void CalendarWidget::_bootstrap() {
     _rebuildMemosByDay();
     m_days->load();
     _retranslate();
+    if (memosAfterFirstFrame) {
+        afterFirstPaint(m_grid, [this] {
+            if (!m_memos->isLoaded())
+                m_memos->reload();
+        });
+    }
 }
 
 void CalendarWidget::changeEvent(QEvent* event) {

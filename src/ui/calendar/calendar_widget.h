@@ -53,7 +53,10 @@ public:
     static constexpr int kSheetSlideMs = 260;
     static constexpr const char* kQuickMemoColor = "#FF9800";
 
-    explicit CalendarWidget(PlannerEnvironment environment = {}, QWidget* parent = nullptr);
+    // With `memosAfterFirstFrame`, the memos are read once the calendar's first frame is painted (the
+    // home page's start), so a large account does not hold that frame back.
+    explicit CalendarWidget(PlannerEnvironment environment = {}, QWidget* parent = nullptr,
+                            bool memosAfterFirstFrame = false);
     ~CalendarWidget() override;
 
     void setFocusedDay(const QDate& day);
@@ -124,7 +127,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void _bootstrap();
+    void _bootstrap(bool memosAfterFirstFrame);
     void _rebuildMemosByDay();
     void _retranslate();
     void _refreshSheet();

@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "planner/calendar_memo_store.h"
 #include "planner/planner_fixture.h"
 #include "planner/todo_service.h"
+#include "state/calendar_memos_provider.h"
 #include "state/todo_quest_provider.h"
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/home_panels.h"
@@ -80,6 +82,24 @@ protected:
     HomePanels* panels = nullptr;
     TodoService store{env()};
 };
+
+// The home calendar reads the memos once its first frame is painted, so a large account does not
+// hold that frame back; they show right after it.
+TEST_F(HomeCalendarTest, MemosArriveRightAfterTheFirstFrame) {
+    CalendarMemo memo;
+    memo.id = "m";
+    memo.text = "Dentist";
+    memo.dateKey = "2025-03-12";
+    CalendarMemoStore(env()).saveByDate({{"2025-03-12", {memo}}});
+    PlannerHomePage fresh(env());
+    fresh.resize(1400, 900);
+    HomePanels* freshPanels = HomePanels::install(fresh, env());
+    EXPECT_FALSE(freshPanels->calendar()->memos().isLoaded());
+    EXPECT_TRUE(freshPanels->calendar()->memosByDay().empty());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !freshPanels->calendar()->memosByDay().empty(); }));
+    EXPECT_EQ(freshPanels->calendar()->memosByDay().at("2025-03-12").front().text, "Dentist");
+}
 
 TEST_F(HomeCalendarTest, PanelsFillTheirRegions) {
     EXPECT_EQ(panels->calendar()->parentWidget(), page->body()->calendarFrame());

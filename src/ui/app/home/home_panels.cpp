@@ -30,7 +30,7 @@ HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, Au
     }
 
     // The calendar shows the page's month and selected day; the page hears of taps and swipes.
-    auto* calendar = new CalendarWidget(environment);
+    auto* calendar = new CalendarWidget(environment, nullptr, /*memosAfterFirstFrame=*/true);
     calendar->setFocusedDay(page.focusedDay());
     calendar->setSelectedDay(page.selectedDay());
     connect(calendar, &CalendarWidget::daySelected, &page, &PlannerHomePage::selectDay);
