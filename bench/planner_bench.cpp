@@ -17,6 +17,7 @@
 #include "planner/recurring_service.h"
 #include "planner/todo_service.h"
 #include "storage/app_folders.h"
+#include "storage/box/box.h"
 #include "storage/box/box_store.h"
 #include "storage/box/weekly_todo_adapter.h"
 #include "storage/local_change_notifier.h"
@@ -81,31 +82,52 @@ void BM_LoadDailyTodosMerged(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDailyTodosMerged)->Unit(benchmark::kMillisecond);
 
+// range(0), what the load finds:
+//   0 = every day is the one last loaded or saved (every reload after a change made here);
+//   1 = nothing decoded yet (the first load after start): every day is decoded;
+//   2 = one day changed by another writer since the last load (the reload a change notice from the
+//       other window or a sync causes): that day is decoded.
+// range(1): 0 = the 10,000 memos share 1,680 days; 1 = every memo has a day of its own.
 void BM_LoadByDate10000(benchmark::State& state) {
     World world;
     CalendarMemoStore memos(world.env());
+    const bool ownDays = state.range(1) == 1;
     std::vector<CalendarMemo> flat(10000);
     for (int i = 0; i < 10000; ++i) {
         flat[i].id = std::to_string(1700000000000000LL + i);
         flat[i].text = "Memo text of a usual length, number " + std::to_string(i);
-        flat[i].createdAt = DateTime::local(2020 + i / 2000, 1 + i % 12, 1 + i % 28, 9);
+        flat[i].createdAt = ownDays ? DateTime::local(2000, 1, 1, 9).addDays(i)
+                                    : DateTime::local(2020 + i / 2000, 1 + i % 12, 1 + i % 28, 9);
         flat[i].updatedAt = flat[i].createdAt;
         flat[i].dateKey = dateKey(flat[i].createdAt);
     }
     memos.saveFlat(flat);
-    // range(0): 0 = every day is the one last loaded or saved (every reload after a change made here);
-    // 1 = nothing decoded yet (the first load after start), so every day is decoded.
-    const bool firstLoad = state.range(0) == 1;
+    memos.loadByDate();
+    const std::string changedDay = *flat[5000].dateKey;
+    std::shared_ptr<Box> box = world.boxes.box(BoxStore::lowerName(LocalScope::calendarMemosBox()));
+    int round = 0;
     for (auto _ : state) {
-        if (firstLoad) {
+        if (state.range(0) == 1) {
             state.PauseTiming();
             CalendarMemoStore::forgetDecodedDays();
+            state.ResumeTiming();
+        } else if (state.range(0) == 2) {
+            state.PauseTiming();
+            CalendarMemo edited = flat[5000];
+            edited.text = "Edited elsewhere " + std::to_string(++round);
+            nlohmann::ordered_json day = nlohmann::ordered_json::array();
+            day.push_back(edited.toJson());
+            box->put(changedDay, day.dump());
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(memos.loadByDate());
     }
+    state.counters["days"] = static_cast<double>(box->length());
 }
-BENCHMARK(BM_LoadByDate10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadByDate10000)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"mode", "ownDays"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MonthPageRecurring1000(benchmark::State& state) {
     World world;
