@@ -65,9 +65,15 @@ protected:
         }
     }
 
-    nlohmann::json storedPreferences() const {
-        std::ifstream in(home / ".local/share/lumaplan/preferences.json");
-        return nlohmann::json::parse(in, nullptr, false);
+    // The bytes of the account's memo pad box, wherever the program keeps its boxes.
+    std::string storedMemoPad() const {
+        for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+            if (entry.path().filename() == "memo_pad__ab9.box") {
+                std::ifstream in(entry.path(), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        }
+        return {};
     }
 
     testing::OwnHome m_ownHome;
@@ -99,12 +105,12 @@ TEST_F(SavingOnExitTest, TheLastMemoPadEditSurvivesEveryWayTheProgramEnds) {
         MemoPad* pad = startToMemoPad(startUp);
         ASSERT_NE(pad, nullptr);
         pad->editor()->setFocus();
-        typeInto(pad->editor(), QString::fromUtf8("마지막 말"));
+        // Each way types its own words, so an earlier way's save cannot pass for this one's.
+        const std::string words = std::string("마지막 말 ") + how;
+        typeInto(pad->editor(), QString::fromStdString(words));
         ASSERT_TRUE(pad->saveTimer().isActive());
         end(startUp);
-        const nlohmann::json stored = storedPreferences();
-        ASSERT_TRUE(stored.contains("memo__Ab9")) << stored.dump();
-        EXPECT_EQ(stored["memo__Ab9"], "[{\"insert\":\"마지막 말\\n\"}]");
+        EXPECT_NE(storedMemoPad().find(words), std::string::npos);
     }
 }
 
