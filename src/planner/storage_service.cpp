@@ -43,10 +43,10 @@ Box& StorageService::_box() {
 
 std::optional<std::string> StorageService::_text(const char* key) {
     const BoxValue* value = _box().find(std::string(key));
-    const std::string* text = value ? value->get<std::string>() : nullptr;
+    const std::string_view* text = value ? value->get<std::string>() : nullptr;
     if (!text)
         return std::nullopt;
-    return *text;
+    return std::string(*text);
 }
 
 std::optional<std::string> StorageService::loadMemo() {

@@ -94,7 +94,7 @@ std::vector<WeeklyQuestProgress> WeeklyQuestLocalStore::loadAllProgress() {
     std::string firstError;
     for (const auto& [key, entry] : box.entries()) {
         try {
-            const std::string* text = entry.value.get<std::string>();
+            const std::string_view* text = entry.value.get<std::string>();
             if (!text)
                 throw FormatError("a weekly quest progress record must be stored as text");
             records.push_back(WeeklyQuestProgress::fromJson(Json::parse(*text)));
@@ -127,7 +127,7 @@ void WeeklyQuestLocalStore::saveAllProgress(const std::vector<WeeklyQuestProgres
     BoxEntries changed;
     for (auto& [id, text] : given) {
         const BoxValue* stored = box.find(id);
-        const std::string* storedText = stored ? stored->get<std::string>() : nullptr;
+        const std::string_view* storedText = stored ? stored->get<std::string>() : nullptr;
         if (!storedText || *storedText != text)
             changed.emplace_back(id, std::move(text));
     }
