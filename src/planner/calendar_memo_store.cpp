@@ -13,7 +13,6 @@
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
-#include "storage/private_files.h"
 
 namespace lumaplan {
 
@@ -133,19 +132,8 @@ MemosByDate CalendarMemoStore::loadByDate() {
                 firstError = error.what();
         }
     }
-    if (unreadable.empty())
-        return result;
-    // The days that cannot be read go only once the box file is kept whole.
-    try {
-        const auto backup = keepCorruptedCopy(box.path(), m_env.time().nowMilliseconds());
-        box.deleteAll(unreadable);
-        logLine("[CalendarMemoStore] " + std::to_string(unreadable.size()) +
-                " unreadable day(s) of calendar memos removed (" + firstError +
-                "); the file as it was is kept at " + backup.string());
-    } catch (const std::exception& error) {
-        logLine("[CalendarMemoStore] " + std::to_string(unreadable.size()) +
-                " unreadable day(s) of calendar memos left out and kept: " + error.what());
-    }
+    dropUnreadableEntries(m_env, box, unreadable, firstError, "CalendarMemoStore",
+                          "day(s) of calendar memos");
     return result;
 }
 

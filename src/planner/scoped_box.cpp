@@ -54,4 +54,19 @@ void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vec
     logLine("[" + what + "] Moved from the preferences into " + box.path());
 }
 
+void dropUnreadableEntries(const PlannerEnvironment& env, Box& box, const std::vector<BoxKey>& unreadable,
+                           const std::string& firstError, const std::string& who, const std::string& items) {
+    if (unreadable.empty())
+        return;
+    const std::string count = std::to_string(unreadable.size());
+    try {
+        const auto backup = keepCorruptedCopy(box.path(), env.time().nowMilliseconds());
+        box.deleteAll(unreadable);
+        logLine("[" + who + "] " + count + " unreadable " + items + " removed (" + firstError +
+                "); the file as it was is kept at " + backup.string());
+    } catch (const std::exception& error) {
+        logLine("[" + who + "] " + count + " unreadable " + items + " left out and kept: " + error.what());
+    }
+}
+
 }  // namespace lumaplan

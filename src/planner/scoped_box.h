@@ -47,4 +47,10 @@ using PreferenceEntriesReader = std::function<std::optional<BoxEntries>(Preferen
 void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vector<std::string>& keys,
                          const PreferenceEntriesReader& read, const std::string& what);
 
+// Removes the entries under `unreadable` once the box file is kept whole beside it
+// ("<file>.corrupted.<ms>"); without that copy they stay stored (and left out by the caller). The log
+// names `who`, the count of `items` and the first error.
+void dropUnreadableEntries(const PlannerEnvironment& env, Box& box, const std::vector<BoxKey>& unreadable,
+                           const std::string& firstError, const std::string& who, const std::string& items);
+
 }  // namespace lumaplan

@@ -104,18 +104,8 @@ std::vector<WeeklyQuestProgress> WeeklyQuestLocalStore::loadAllProgress() {
                 firstError = error.what();
         }
     }
-    if (unreadable.empty())
-        return records;
-    try {
-        const auto backup = keepCorruptedCopy(box.path(), m_env.time().nowMilliseconds());
-        box.deleteAll(unreadable);
-        logLine("[WeeklyQuestLocalStore] " + std::to_string(unreadable.size()) +
-                " unreadable weekly quest progress record(s) removed (" + firstError +
-                "); the file as it was is kept at " + backup.string());
-    } catch (const std::exception& error) {
-        logLine("[WeeklyQuestLocalStore] " + std::to_string(unreadable.size()) +
-                " unreadable weekly quest progress record(s) left out and kept: " + error.what());
-    }
+    dropUnreadableEntries(m_env, box, unreadable, firstError, "WeeklyQuestLocalStore",
+                          "weekly quest progress record(s)");
     return records;
 }
 
