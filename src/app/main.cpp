@@ -1,7 +1,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -19,7 +18,6 @@
 #include "storage/log_file.h"
 #include "ui/app/box_damage_notices.h"
 #include "ui/app/lumaplan_application.h"
-#include "ui/widgets/after_first_paint.h"
 
 namespace {
 
@@ -107,13 +105,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("lumaplan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUMAPLAN_VERSION));
     QCoreApplication::setOrganizationName(QString());
-    // The desktop entry and icon theme name of an installed planner; the compiled-in logo otherwise.
+    // The desktop entry and icon theme name of an installed planner (the window icon follows the first
+    // frame of the screen, see StartUp).
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMAPLAN_APP_ID));
-    // Decoding the 512-pixel logo takes tens of milliseconds: the icon follows the first frame.
-    lumaplan::afterFirstPaint(nullptr, [] {
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUMAPLAN_APP_ID),
-                                                     QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
-    });
 
     FirstFrameReporter reporter(sinceStart);
     if (qEnvironmentVariableIsSet("LUMAPLAN_REPORT_FIRST_FRAME"))

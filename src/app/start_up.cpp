@@ -2,8 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -28,6 +30,7 @@
 #include "cloud/session_account_source.h"
 #include "core/log.h"
 #include "desktop/startup_service_impl.h"
+#include "lumaplan/build_info.h"
 #include "planner/guest_data_manager.h"
 #include "planner/planner_start_up.h"
 #include "state/account_data_reset_service.h"
@@ -77,6 +80,16 @@ QCoro::Task<> restoreSession() {
     } catch (const std::exception& e) {
         logLine(std::string("[StartUp] cloud client not initialised: ") + e.what());
     }
+}
+
+// Decoding the 512-pixel logo takes tens of milliseconds: the window icon waits for the next frame
+// painted, which is the screen's. (Set at the start, it would follow the loading line's frame and
+// delay the screen's frame instead.)
+void setWindowIconAfterNextPaint() {
+    afterFirstPaint(nullptr, [] {
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUMAPLAN_APP_ID),
+                                                     QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
+    });
 }
 
 }  // namespace
@@ -234,6 +247,7 @@ void StartUp::showSecondWindow() {
             });
     }
     m_window->show();
+    setWindowIconAfterNextPaint();
 }
 
 // Saves what still waits when the program ends. Box writes are on the disk when they return; what
@@ -397,6 +411,7 @@ QCoro::Task<> StartUp::finishMainWindow() {
             co_return co_await cli::CliCallHandler::handle(std::move(args), pcLink);
         };
         m_mainWindow->setCentralWidget(new MyPlannerApp(std::move(services), m_mainWindow));
+        setWindowIconAfterNextPaint();
 
         // Signs this computer out when its link is revoked on the phone.
         m_revocationWatcher = std::make_unique<PcDeviceRevocationWatcher>(cloud.session(), cloud.documents(),
