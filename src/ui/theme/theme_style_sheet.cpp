@@ -1,10 +1,5 @@
 #include "ui/theme/theme_style_sheet.h"
 
-#include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 
@@ -28,26 +23,12 @@ QColor overlay(const QColor& base, const QColor& layer, double opacity) {
     return lerpColor(base, layer, opacity);
 }
 
-// A tick in the given colour as a picture file the style sheet can name; made once per colour.
+// The tick of a checked box in the accent's contrast colour, which is white or black: two pictures
+// compiled in (32 pixels, a round-capped line 4 wide through (6.5, 16.5), (13, 23), (25.5, 9.5)).
+// (Written out at start, it took the image writer, which loads every image format plug-in.)
 QString checkMarkImage(const QColor& colour) {
-    static QTemporaryDir folder;
-    const QString file =
-        folder.filePath(QStringLiteral("check-%1.png").arg(colour.name(QColor::HexArgb).mid(1)));
-    if (QFileInfo::exists(file))
-        return file;
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(colour, 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    path.moveTo(6.5, 16.5);
-    path.lineTo(13.0, 23.0);
-    path.lineTo(25.5, 9.5);
-    painter.drawPath(path);
-    painter.end();
-    image.save(file);
-    return file;
+    return colour == QColor(Qt::white) ? QStringLiteral(":/assets/theme/check-white.png")
+                                       : QStringLiteral(":/assets/theme/check-black.png");
 }
 
 }  // namespace
