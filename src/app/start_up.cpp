@@ -393,7 +393,7 @@ QCoro::Task<> StartUp::finishMainWindow() {
         services.onHomePage = [auth = m_auth.get(), env = m_env](PlannerHomePage& page) {
             SyncCoordinator::instance().startNetworkListener(/*watchReachability=*/false);
             afterFirstPaint(&page, [] { SyncCoordinator::instance().startReachabilityWatch(); });
-            HomePanels::install(page, env, auth);
+            HomePanels::install(page, env, auth, nullptr, HomePanels::Timing::AfterFirstFrame);
         };
         // The settings window's calls: its PC link, status, sign-out and reset are carried out here.
         services.windowCalls = m_windowCalls.get();

@@ -8,10 +8,13 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "planner/calendar_memo_store.h"
 #include "planner/planner_fixture.h"
+#include "planner/storage_service.h"
 #include "planner/todo_service.h"
 #include "state/calendar_memos_provider.h"
 #include "state/todo_quest_provider.h"
@@ -24,6 +27,8 @@
 #include "ui/calendar/calendar_widget.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/memo/memo_pad.h"
+#include "ui/memo/memo_pad_codec.h"
+#include "ui/quest/quest_row.h"
 #include "ui/quest/weekly_quest_panel.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
@@ -99,6 +104,42 @@ TEST_F(HomeCalendarTest, MemosArriveRightAfterTheFirstFrame) {
     fresh.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !freshPanels->calendar()->memosByDay().empty(); }));
     EXPECT_EQ(freshPanels->calendar()->memosByDay().at("2025-03-12").front().text, "Dentist");
+}
+
+// At the program's start the quest panel and the memo pad follow the page's first frame. Before it
+// the memo panel has nothing to type into; what the user does meanwhile (a day picked, the memo panel
+// closed) holds once they are built, and the pad shows the stored text.
+TEST_F(HomeCalendarTest, QuestPanelAndMemoPadArriveRightAfterTheFirstFrame) {
+    QTextDocument stored;
+    stored.setPlainText(QStringLiteral("장보기 목록"));
+    StorageService(env()).saveMemo(MemoPadCodec::encodeDocument(stored).toStdString(),
+                                   DateTime::local(2025, 3, 5, 9, 0));
+    TodoQuestProvider quests(env());
+    quests.setUser(std::nullopt);
+    ASSERT_TRUE(quests.addWeeklyQuest(8, 3, "물 2L 마시기"));
+    PlannerHomePage fresh(env());
+    fresh.resize(1400, 900);
+    HomePanels* later =
+        HomePanels::install(fresh, env(), nullptr, &quests, HomePanels::Timing::AfterFirstFrame);
+    EXPECT_EQ(later->memoPad(), nullptr);
+    EXPECT_EQ(later->questPanel(), nullptr);
+    EXPECT_EQ(fresh.memoPanelFrame()->findChild<QTextEdit*>(), nullptr);
+    fresh.selectDay(QDate(2025, 3, 7), QDate(2025, 3, 1));
+    fresh._toggleMemoCollapsed();
+
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later->memoPad() && later->questPanel(); }));
+    EXPECT_EQ(fresh.memoPanelFrame()->memoPanel(), later->memoPad());
+    EXPECT_FALSE(later->memoPad()->isVisible());
+    fresh._toggleMemoCollapsed();
+    EXPECT_TRUE(later->memoPad()->isVisible());
+    EXPECT_EQ(later->memoPad()->editor()->toPlainText(), QStringLiteral("장보기 목록"));
+    EXPECT_TRUE(fresh.todoPanel()->isAncestorOf(later->questPanel()));
+    EXPECT_EQ(later->questPanel()->selectedDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(later->questPanel()->findChildren<QuestRow*>().size(), 1);
+    // The day picked next reaches the panel built late as it reaches the others.
+    fresh.selectDay(QDate(2025, 3, 5), QDate(2025, 3, 1));
+    EXPECT_TRUE(later->questPanel()->isToday());
 }
 
 TEST_F(HomeCalendarTest, PanelsFillTheirRegions) {

@@ -9,17 +9,18 @@
 #include "ui/memo/memo_pad.h"
 #include "ui/quest/todo_quest_dialog.h"
 #include "ui/quest/weekly_quest_panel.h"
+#include "ui/widgets/after_first_paint.h"
 
 namespace lumaplan {
 
 HomePanels* HomePanels::install(PlannerHomePage& page, PlannerEnvironment environment, AuthProvider* auth,
-                                TodoQuestProvider* quests) {
-    return new HomePanels(page, environment, auth, quests);
+                                TodoQuestProvider* quests, Timing timing) {
+    return new HomePanels(page, environment, auth, quests, timing);
 }
 
 HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, AuthProvider* auth,
-                       TodoQuestProvider* quests)
-    : QObject(&page), m_page(page), m_auth(auth), m_quests(quests) {
+                       TodoQuestProvider* quests, Timing timing)
+    : QObject(&page), m_page(page), m_env(environment), m_auth(auth), m_quests(quests) {
     setObjectName(QStringLiteral("homePanels"));
     if (!m_quests) {
         m_ownQuests = std::make_unique<TodoQuestProvider>(environment);
@@ -45,19 +46,31 @@ HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, Au
     connect(newMemo, &QShortcut::activated, calendar,
             [calendar, &page] { calendar->_showQuickMemoPopup(page.selectedDay()); });
 
+    if (timing == Timing::AfterFirstFrame) {
+        QPointer<HomePanels> self(this);
+        afterFirstPaint(&page, [self] {
+            if (self)
+                self->buildQuestPanelAndMemoPad();
+        });
+    } else {
+        buildQuestPanelAndMemoPad();
+    }
+}
+
+void HomePanels::buildQuestPanelAndMemoPad() {
     // The quest panel follows the selected day (its week, and whether ticking is allowed).
     auto* questPanel = new WeeklyQuestPanel(*m_quests, false);
-    questPanel->setSelectedDate(page.selectedDay());
-    connect(&page, &PlannerHomePage::selectedDayChanged, questPanel, &WeeklyQuestPanel::setSelectedDate);
+    questPanel->setSelectedDate(m_page.selectedDay());
+    connect(&m_page, &PlannerHomePage::selectedDayChanged, questPanel, &WeeklyQuestPanel::setSelectedDate);
     connect(questPanel, &WeeklyQuestPanel::questDialogRequested, this, &HomePanels::openQuestDialog);
-    page.setQuestPanel(questPanel);
+    m_page.setQuestPanel(questPanel);
     m_questPanel = questPanel;
 
-    auto* memoPad = new MemoPad(environment);
-    page.setMemoPanel(memoPad);
+    auto* memoPad = new MemoPad(m_env);
+    m_page.setMemoPanel(memoPad);
     m_memoPad = memoPad;
-    if (page.isVisible())
-        page.orderTabsAsShown();
+    if (m_page.isVisible())
+        m_page.orderTabsAsShown();
 }
 
 HomePanels::~HomePanels() = default;

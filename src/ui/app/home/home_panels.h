@@ -24,15 +24,25 @@ class WeeklyQuestPanel;
 // - the memo pad in the memo panel.
 // Each view reloads on its own change notices. The quest state comes from the given provider, or
 // from one of the panels' own, bound to the signed-in user. Lives as a child of the page.
+//
+// At the program's start the quest panel and the memo pad follow the page's first frame
+// (Timing::AfterFirstFrame): the frame does not wait for them. Until then the memo panel holds its
+// empty placeholder, which takes neither the keyboard nor the mouse, and the quest panel's place is
+// inside the to-do panel's body, which shows the loading line until the day's to-dos are read (after
+// the first frame too). Built, each starts from the page's state at that moment (the selected day).
 class HomePanels : public QObject {
     Q_OBJECT
 
 public:
+    enum class Timing { Now, AfterFirstFrame };
+
     static HomePanels* install(PlannerHomePage& page, PlannerEnvironment environment = {},
-                               AuthProvider* auth = nullptr, TodoQuestProvider* quests = nullptr);
+                               AuthProvider* auth = nullptr, TodoQuestProvider* quests = nullptr,
+                               Timing timing = Timing::Now);
     ~HomePanels() override;
 
     CalendarWidget* calendar() const { return m_calendar; }
+    // Null until built (see Timing).
     MemoPad* memoPad() const { return m_memoPad; }
     WeeklyQuestPanel* questPanel() const { return m_questPanel; }
     TodoQuestProvider& quests() const { return *m_quests; }
@@ -42,10 +52,12 @@ public:
 
 private:
     HomePanels(PlannerHomePage& page, PlannerEnvironment environment, AuthProvider* auth,
-               TodoQuestProvider* quests);
+               TodoQuestProvider* quests, Timing timing);
     void bindQuestsToUser();
+    void buildQuestPanelAndMemoPad();
 
     PlannerHomePage& m_page;
+    PlannerEnvironment m_env;
     QPointer<AuthProvider> m_auth;
     std::unique_ptr<TodoQuestProvider> m_ownQuests;
     TodoQuestProvider* m_quests = nullptr;
