@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
@@ -83,12 +84,14 @@ QCoro::Task<> restoreSession() {
 }
 
 // Decoding the 512-pixel logo takes tens of milliseconds: the window icon waits for the next frame
-// painted, which is the screen's. (Set at the start, it would follow the loading line's frame and
-// delay the screen's frame instead.)
+// painted, which is the screen's, and for what the screen builds right after that frame. (Set at the
+// start, it would follow the loading line's frame and delay the screen's frame instead.)
 void setWindowIconAfterNextPaint() {
     afterFirstPaint(nullptr, [] {
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUMAPLAN_APP_ID),
-                                                     QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            QApplication::setWindowIcon(QIcon::fromTheme(
+                QStringLiteral(LUMAPLAN_APP_ID), QIcon(QStringLiteral(":/assets/lumaplan_logo.png"))));
+        });
     });
 }
 

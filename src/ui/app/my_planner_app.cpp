@@ -168,10 +168,11 @@ void MyPlannerApp::showScreenForUser() {
         }
         m_homeStack = new PageStack(this);
         m_home = new PlannerHomePage(m_services.environment, std::move(hooks), m_homeStack);
-        m_homeStack->push(m_home);
-        m_stack->addWidget(m_homeStack);
+        // The page's regions are filled before it is shown (showing lays a widget out at once).
         if (m_services.onHomePage)
             m_services.onHomePage(*m_home);
+        m_homeStack->push(m_home);
+        m_stack->addWidget(m_homeStack);
     }
     m_stack->setCurrentWidget(m_homeStack);
     emit screenChanged();

@@ -228,7 +228,9 @@ void TodoPanel::updateHeader() {
 }
 
 void TodoPanel::updateBody() {
-    m_body->setVisible(!m_collapsed);
+    // Only a change: showing a widget lays it out at once, hidden parent or not.
+    if (m_body->isVisibleTo(this) == m_collapsed)
+        m_body->setVisible(!m_collapsed);
     QWidget* state = m_loading ? static_cast<QWidget*>(m_loadingText) : m_content;
     QWidget* list = m_hasTodos ? static_cast<QWidget*>(m_list) : m_emptyDay;
     // Loading line, list and empty-day text replace one another with a cross-fade.
