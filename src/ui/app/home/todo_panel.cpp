@@ -78,7 +78,9 @@ TodoPanel::TodoPanel(QWidget* parent) : QWidget(parent) {
     m_listStack->addWidget(m_emptyDay);
     m_contentLayout->addWidget(m_listStack, 1);
     m_stack->addWidget(m_loadingText);
-    m_stack->addWidget(m_content);
+    // The content joins the stack when it is first shown: until then the layouts do not measure it (the
+    // start's first frame shows the loading line, and the empty-day text's emoji font can wait).
+    m_content->hide();
     m_body->installEventFilter(this);
     auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(10, 0, 10, 8);
@@ -232,6 +234,8 @@ void TodoPanel::updateBody() {
     if (m_body->isVisibleTo(this) == m_collapsed)
         m_body->setVisible(!m_collapsed);
     QWidget* state = m_loading ? static_cast<QWidget*>(m_loadingText) : m_content;
+    if (state == m_content && m_stack->indexOf(m_content) < 0)
+        m_stack->addWidget(m_content);
     QWidget* list = m_hasTodos ? static_cast<QWidget*>(m_list) : m_emptyDay;
     // Loading line, list and empty-day text replace one another with a cross-fade.
     if (state != m_stack->currentWidget() || list != m_listStack->currentWidget())
