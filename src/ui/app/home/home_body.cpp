@@ -55,7 +55,10 @@ void HomeBody::setCalendarArea(QWidget* area) {
     if (area) {
         area->setParent(m_calendarFrame);
         m_calendarFrame->layout()->addWidget(area);
-        area->show();
+        // A frame not yet on screen shows it with itself: shown now, it would be laid out at once, at a
+        // size it does not keep.
+        if (m_calendarFrame->isVisible())
+            area->show();
     }
 }
 
