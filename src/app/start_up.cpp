@@ -313,7 +313,7 @@ QCoro::Task<> signInAsGuest() {
 
 }  // namespace
 
-// The window with its frame, theme mode and fonts, showing the loading line until the screens exist.
+// The window with its frame, theme mode and fonts, holding the loading line until the screens exist.
 void StartUp::showMainWindow() {
     Preferences& preferences = m_env.prefs();
     auto window = std::make_unique<MainWindow>();
@@ -352,11 +352,26 @@ void StartUp::showMainWindow() {
             co_return QJsonObject{{QStringLiteral("ok"), true}};
         });
     }
+    // The window appears with the home page when the session comes back quickly (one frame instead
+    // of the loading line's and then the page's); when it takes longer, with the loading line.
+    m_showMaximized = loadSavedMaximized(preferences);
+    m_loadingLineTimer = std::make_unique<QTimer>();
+    m_loadingLineTimer->setSingleShot(true);
+    m_loadingLineTimer->setInterval(std::chrono::milliseconds(150));
+    QObject::connect(m_loadingLineTimer.get(), &QTimer::timeout, m_mainWindow, [this] { showWindowOnce(); });
+    m_loadingLineTimer->start();
+}
+
+void StartUp::showWindowOnce() {
+    if (m_loadingLineTimer)
+        m_loadingLineTimer->stop();
+    if (!m_mainWindow || m_mainWindow->isVisible())
+        return;
     // Maximised last time: maximised again, over the frame it is restored to.
-    if (loadSavedMaximized(preferences))
-        m_window->showMaximized();
+    if (m_showMaximized)
+        m_mainWindow->showMaximized();
     else
-        m_window->show();
+        m_mainWindow->show();
 }
 
 // The session first: the account it restores owns every box opened after it.
@@ -414,6 +429,7 @@ QCoro::Task<> StartUp::finishMainWindow() {
             co_return co_await cli::CliCallHandler::handle(std::move(args), pcLink);
         };
         m_mainWindow->setCentralWidget(new MyPlannerApp(std::move(services), m_mainWindow));
+        showWindowOnce();
         setWindowIconAfterNextPaint();
 
         // Signs this computer out when its link is revoked on the phone.

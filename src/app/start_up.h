@@ -8,6 +8,7 @@
 
 #include "planner/planner_environment.h"
 
+class QTimer;
 class QWidget;
 
 namespace lumaplan {
@@ -34,9 +35,11 @@ class WindowCallServer;
 // naming it (status 1). The settings window does the same on its own socket, so
 // a second press of the settings button raises the open one.
 //
-// The main window shows at once with the loading line; the session of the previous run is restored
-// from the keychain without blocking the event loop, and only then are the account's boxes opened and
-// the screens built (every local name follows that account). An error in a step ends the sequence: it
+// The session of the previous run is restored from the keychain without blocking the event loop, and
+// only then are the account's boxes opened and the screens built (every local name follows that
+// account). The main window appears with the home page when that is done within a short delay
+// (loadingLineTimer()); otherwise it appears with the loading line when the delay ends, and the home
+// page replaces it once built. An error in a step ends the sequence: it
 // is written to the debug log as "UNCAUGHT (zone): …", the window goes and the application is asked to
 // exit with status 1.
 class StartUp {
@@ -54,6 +57,9 @@ public:
     bool handedOver() const { return m_handedOver; }
 
     QWidget* window() const;
+    // Shows the main window with the loading line when the home page is not built by its timeout;
+    // stopped once the window is shown. Null before the main window exists.
+    QTimer* loadingLineTimer() const { return m_loadingLineTimer.get(); }
 
     // Resolves the application-support and Documents folders from the platform's standard locations
     // (so HOME and XDG_* relocate everything).
@@ -67,6 +73,8 @@ private:
     void showSecondWindow();
     void showMainWindow();
     QCoro::Task<> finishMainWindow();
+    // Shows the main window (maximised when it was last time) unless it is shown already.
+    void showWindowOnce();
     // Saves what waits (PendingSaves) when the program ends: the event loop quitting, the session
     // ending, or a termination signal (which then quits).
     void saveOnEveryEnd();
@@ -86,6 +94,8 @@ private:
     std::unique_ptr<PcLinkHandlers> m_pcLink;
     std::unique_ptr<QWidget> m_window;
     MainWindow* m_mainWindow = nullptr;
+    bool m_showMaximized = false;
+    std::unique_ptr<QTimer> m_loadingLineTimer;
     bool m_systemDark = false;
     // Keeps the start's coroutine from touching a StartUp that is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

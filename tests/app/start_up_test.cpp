@@ -1,12 +1,15 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -23,6 +26,8 @@
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/app/multi_window_app.h"
+#include "ui/app/my_planner_app.h"
+#include "ui/widgets/loading_text.h"
 
 namespace lumaplan {
 namespace {
@@ -220,6 +225,109 @@ TEST_F(StartUpTest, ASecondStartBringsTheRunningWindowToTheFrontAndEndsWithZero)
         EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
         EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
     }
+}
+
+}  // namespace
+}  // namespace lumaplan
+
+namespace lumaplan {
+namespace {
+
+// A keychain that answers only when told to (a locked keychain waiting for its password).
+class SlowSecretStore final : public SecretStore {
+public:
+    QCoro::Task<std::optional<std::string>> read() override {
+        if (!m_answered)
+            co_await qCoro(&m_answer, &QTimer::timeout);
+        co_return std::optional<std::string>();
+    }
+    QCoro::Task<> write(std::string) override { co_return; }
+    QCoro::Task<> remove() override { co_return; }
+
+    void answer() {
+        m_answered = true;
+        m_answer.setSingleShot(true);
+        m_answer.start(0);
+    }
+
+private:
+    QTimer m_answer;
+    bool m_answered = false;
+};
+
+// What the main window held each time it was shown.
+class ShownWith : public QObject {
+public:
+    ShownWith() { QCoreApplication::instance()->installEventFilter(this); }
+    std::vector<QWidget*> centralWidgets;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<QMainWindow*>(watched))
+                centralWidgets.push_back(window->centralWidget());
+        return false;
+    }
+};
+
+// A session that comes back at once: the window's first frame is the home page's, never the loading
+// line's, and it appears maximised when it was left so.
+TEST_F(StartUpTest, TheWindowAppearsWithTheHomePageWhenTheSessionComesBackAtOnce) {
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximised" : "normal");
+        writeText(preferencesFile(), maximized ? R"({"window_maximized":true})" : "{}");
+        Preferences::resetInstance();
+        StartUp startUp({});
+        ShownWith shown;
+        ASSERT_TRUE(startUp.run());
+        ASSERT_EQ(shown.centralWidgets.size(), 1u);
+        EXPECT_NE(qobject_cast<MyPlannerApp*>(shown.centralWidgets[0]), nullptr);
+        QWidget* window = startUp.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        auto* mainWindow = qobject_cast<QMainWindow*>(window);
+        ASSERT_NE(mainWindow, nullptr);
+        EXPECT_NE(qobject_cast<MyPlannerApp*>(mainWindow->centralWidget()), nullptr);
+        EXPECT_FALSE(startUp.loadingLineTimer()->isActive());
+        EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), maximized);
+        EXPECT_EQ(startUp.outcome(), std::optional<bool>(true));
+    }
+}
+
+// A slow keychain: the window waits no longer than the loading line's delay, then shows the loading
+// line, which the home page replaces once the session is back.
+TEST_F(StartUpTest, TheWindowAppearsWithTheLoadingLineWhileTheSessionIsSlow) {
+    auto secrets = std::make_unique<SlowSecretStore>();
+    SlowSecretStore* keychain = secrets.get();
+    CloudServices::Options options;
+    options.secrets = std::move(secrets);
+    options.cacheFile = ":memory:";
+    CloudServices::setInstance(std::make_unique<CloudServices>(CloudConfig{}, std::move(options)));
+
+    StartUp startUp({});
+    ASSERT_TRUE(startUp.run());
+    auto* window = qobject_cast<QMainWindow*>(startUp.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    QTimer* delay = startUp.loadingLineTimer();
+    ASSERT_NE(delay, nullptr);
+    ASSERT_TRUE(delay->isActive());
+    EXPECT_LE(delay->interval(), 250);
+
+    // The delay ends (a second start's request to come to the front would show it as well).
+    ASSERT_TRUE(QMetaObject::invokeMethod(delay, "timeout"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(qobject_cast<LoadingText*>(window->centralWidget()), nullptr);
+    EXPECT_FALSE(startUp.outcome());
+
+    keychain->answer();
+    QElapsedTimer waited;
+    waited.start();
+    while (!startUp.outcome() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(startUp.outcome(), std::optional<bool>(true));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(qobject_cast<MyPlannerApp*>(window->centralWidget()), nullptr);
 }
 
 }  // namespace
