@@ -406,46 +406,59 @@ void Box::_apply(Update update) {
     }
 }
 
-// Applies the frames as if one after another, in one pass: every frame that replaces or deletes an
-// entry counts as deleted, as in _apply.
+// Applies the frames as if one after another: every frame that replaces or deletes an entry counts as
+// deleted, as in _apply. A key's last frame decides: values of keys that exist replace theirs in place,
+// so only deletions and new keys move entries, and none is copied into a new vector.
 void Box::_applyAll(std::vector<Update> updates) {
     std::stable_sort(updates.begin(), updates.end(),
                      [](const Update& a, const Update& b) { return a.key < b.key; });
-    // Keys all above the entries' are appended; otherwise the entries are merged into a new vector.
-    const bool allAbove = m_entries.empty() || m_entries.back().first < updates.front().key;
-    Entries merged;
-    Entries& out = allAbove ? m_entries : merged;
-    if (!allAbove)
-        merged.reserve(m_entries.size() + updates.size());
-    // Unused when appending (the appends would invalidate them).
+    std::vector<std::size_t> deleted;  // indexes into m_entries, ascending
+    Entries inserted;                  // in key order
     auto existing = m_entries.begin();
-    const auto existingEnd = m_entries.end();
     std::size_t i = 0;
     while (i < updates.size()) {
         BoxKey& key = updates[i].key;
-        std::optional<Entry> current;
-        if (!allAbove) {
-            while (existing != existingEnd && existing->first < key)
-                out.push_back(std::move(*existing++));
-            if (existing != existingEnd && existing->first == key) {
-                current = std::move(existing->second);
-                ++existing;
-            }
-        }
-        std::size_t next = i;
-        for (; next < updates.size() && updates[next].key == key; ++next) {
-            if (current)
+        existing = std::lower_bound(existing, m_entries.end(), key,
+                                    [](const auto& entry, const BoxKey& k) { return entry.first < k; });
+        const bool exists = existing != m_entries.end() && existing->first == key;
+        bool live = exists;
+        std::size_t last = i;
+        for (; last < updates.size() && updates[last].key == key; ++last) {
+            if (live)
                 ++m_deleted;
-            current = std::move(updates[next].entry);
+            live = updates[last].entry.has_value();
         }
-        if (current)
-            out.emplace_back(std::move(key), std::move(*current));
-        i = next;
+        std::optional<Entry>& outcome = updates[last - 1].entry;
+        if (exists && outcome) {
+            existing->second = std::move(*outcome);
+        } else if (exists) {
+            deleted.push_back(static_cast<std::size_t>(existing - m_entries.begin()));
+        } else if (outcome) {
+            inserted.emplace_back(std::move(key), std::move(*outcome));
+        }
+        i = last;
     }
-    if (!allAbove) {
-        while (existing != existingEnd)
-            out.push_back(std::move(*existing++));
-        m_entries = std::move(merged);
+    if (!deleted.empty()) {
+        std::size_t out = deleted.front();
+        std::size_t next = 0;
+        for (std::size_t in = deleted.front(); in < m_entries.size(); ++in) {
+            if (next < deleted.size() && deleted[next] == in) {
+                ++next;
+                continue;
+            }
+            m_entries[out++] = std::move(m_entries[in]);
+        }
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(out), m_entries.end());
+    }
+    if (!inserted.empty()) {
+        const auto middle = static_cast<std::ptrdiff_t>(m_entries.size());
+        const bool allAbove = m_entries.empty() || m_entries.back().first < inserted.front().first;
+        m_entries.insert(m_entries.end(), std::make_move_iterator(inserted.begin()),
+                         std::make_move_iterator(inserted.end()));
+        if (!allAbove) {
+            std::inplace_merge(m_entries.begin(), m_entries.begin() + middle, m_entries.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
     }
 }
 
