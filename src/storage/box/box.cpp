@@ -77,7 +77,7 @@ void Box::_open() {
         if (!hasBox && !hasCompaction)
             m_fileSystem->syncDirectory(m_folder);
 
-        // One copy of the file: the values read point into it (see BoxSharedBytes).
+        // The file's bytes, taken once: the values read point into them (see BoxSharedBytes).
         const std::shared_ptr<const BoxFileBytes> content = m_file->readAll();
 
         BoxFrameReader reader(content->bytes(), m_registry, content);
@@ -587,14 +587,16 @@ void Box::compact() {
 
 void Box::clear() {
     _checkWritable();
-    m_file->truncate(0);
-    m_entries = Entries();
-    m_writePosition = 0;
-    m_deleted = 0;
+    // An empty file is renamed over the old one, as a compaction with nothing live: cutting the old
+    // file in place would pull its bytes from under the values that still point into them.
+    Entries kept = std::exchange(m_entries, Entries());
+    try {
+        compact();
+    } catch (...) {
+        m_entries = std::move(kept);
+        throw;
+    }
     m_highestIntKey = -1;
-    m_dirty = true;
-    if (m_store == nullptr || m_store->m_syncGroups == 0)
-        flush();
 }
 
 void Box::flush() {

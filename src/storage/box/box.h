@@ -36,10 +36,10 @@ class BoxStore;
 // Boxes come from BoxStore::openBox; after close() or deleteFromDisk() every operation throws
 // BoxError.
 //
-// Opening reads the file into one buffer; the texts and byte lists of the values read point into it
-// (see BoxSharedBytes), so a value costs no allocation of its own. The buffer lives as long as any
-// value refers to it, also after compaction, clear(), close() or a change of the file by another
-// process.
+// Opening takes the file's bytes at once (mapped on POSIX, see BoxFile::readAll); the texts and byte
+// lists of the values read point into them (see BoxSharedBytes), so a value costs no allocation of its
+// own. The bytes live as long as any value refers to them, also after compaction, clear(), close() or
+// a change of the file by another process.
 class Box {
 public:
     struct Entry {
@@ -83,7 +83,7 @@ public:
     // One deletion frame per key that exists; nothing is written when none exists.
     void deleteKey(const BoxKey& key);
     void deleteAll(const std::vector<BoxKey>& keys);
-    // Truncates the file to zero bytes and empties the box.
+    // Empties the box and its file (an empty file renamed over it).
     void clear();
 
     // Rewrites the file with the live frames only (through a compaction file renamed over it).

@@ -8,8 +8,7 @@
 
 namespace lumaplan {
 
-// The whole content of a file, read into memory: valid while the object lives, whatever happens to
-// the file.
+// The whole content of a file (see BoxFile::readAll): valid while the object lives.
 class BoxFileBytes {
 public:
     virtual ~BoxFileBytes() = default;
@@ -21,8 +20,12 @@ class BoxFile {
 public:
     virtual ~BoxFile() = default;
 
-    // The whole file, copied into memory. Values read from it point into the copy for as long as they
-    // live, so it must not change when the file does (a mapping of the file would).
+    // The whole file as it is now: a read-only mapping of it where the system has one (POSIX), a copy
+    // otherwise. Values read from it point into these bytes for as long as they live. A mapping shows
+    // the file as it stays: the box never changes a file's bytes in place. It appends, cuts only a
+    // damaged or torn tail that no value points into, and replaces the file by a rename to clear or
+    // compact it, which leaves the mapped file as it was. (A program that shortened the file in place
+    // would make reading a value past the new end fault.)
     virtual std::unique_ptr<BoxFileBytes> readAll();
 
     virtual std::uint64_t size() = 0;

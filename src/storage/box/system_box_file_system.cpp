@@ -2,12 +2,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "storage/box/box_error.h"
@@ -37,10 +39,40 @@ private:
 };
 
 #ifndef _WIN32
+// A read-only mapping of a whole file: the pages of the page cache, without a copy or fresh memory.
+class MappedBytes final : public BoxFileBytes {
+public:
+    MappedBytes(void* address, std::size_t size) : m_address(address), m_size(size) {}
+    ~MappedBytes() override { ::munmap(m_address, m_size); }
+    std::span<const std::uint8_t> bytes() const override {
+        return {static_cast<const std::uint8_t*>(m_address), m_size};
+    }
+
+private:
+    void* m_address;
+    std::size_t m_size;
+};
+
 class PosixFile final : public BoxFile {
 public:
     PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     ~PosixFile() override { ::close(m_fd); }
+
+    // Mapped, with every page entered at once (the whole file is read anyway). Where the file cannot
+    // be mapped, it is copied.
+    std::unique_ptr<BoxFileBytes> readAll() override {
+        const std::uint64_t length = size();
+        if (length == 0 || length > std::numeric_limits<std::size_t>::max())
+            return BoxFile::readAll();
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        flags |= MAP_POPULATE;
+#endif
+        void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, m_fd, 0);
+        if (address == MAP_FAILED)
+            return BoxFile::readAll();
+        return std::make_unique<MappedBytes>(address, static_cast<std::size_t>(length));
+    }
 
     std::uint64_t size() override {
         struct stat st {};

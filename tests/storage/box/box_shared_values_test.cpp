@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -73,6 +74,20 @@ TEST(BoxSharedValuesTest, ValuesHeldOutliveEveryChangeOfTheBoxAndItsFile) {
              }
              box = store.openBox("held");
              expectHeld(box->values(), 'o');
+         }},
+        {"another opening cuts a torn tail and appends where it was",
+         [](BoxStore& store, std::shared_ptr<Box>& box) {
+             box->close();
+             {
+                 std::ofstream tail(box->path(), std::ios::binary | std::ios::app);
+                 tail << std::string(3000, '\x7f');
+             }
+             BoxStore other;
+             other.setCurrentFolder(store.currentFolder());
+             auto repaired = other.openBox("held");
+             ASSERT_EQ(repaired->length(), 200u);
+             repaired->put(9999u, textFor(1, 't'));
+             repaired->close();
          }},
     };
     for (const auto& c : cases) {
