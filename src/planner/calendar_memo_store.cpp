@@ -156,22 +156,9 @@ void CalendarMemoStore::saveByDate(const MemosByDate& memos) {
             continue;
         changed.emplace_back(key, std::move(text));
     }
-    std::vector<BoxKey> removed;
-    for (const auto& [key, entry] : box.entries()) {
-        if (key.isInt() || !given.contains(key.asText()))
-            removed.push_back(key);
-    }
-    {
-        BoxSyncGroup group(m_env.boxes());
-        if (!changed.empty()) {
-            for (const auto& [key, value] : changed)
-                cache.erase(key.asText());
-            box.putAll(changed);
-        }
-        if (!removed.empty())
-            box.deleteAll(removed);
-        group.commit();
-    }
+    for (const auto& [key, value] : changed)
+        cache.erase(key.asText());
+    storeExactly(m_env, box, changed, [&](const std::string& key) { return given.contains(key); });
     // The listeners reload at once: keep what a load of the new days gives, so that the reload decodes
     // nothing (the reader normalizes some fields, so it is read back from the text written).
     for (const auto& [key, value] : changed) {

@@ -54,6 +54,21 @@ void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vec
     logLine("[" + what + "] Moved from the preferences into " + box.path());
 }
 
+void storeExactly(const PlannerEnvironment& env, Box& box, BoxEntries changed,
+                  const std::function<bool(const std::string&)>& kept) {
+    std::vector<BoxKey> removed;
+    for (const auto& [key, entry] : box.entries()) {
+        if (key.isInt() || !kept(key.asText()))
+            removed.push_back(key);
+    }
+    BoxSyncGroup group(env.boxes());
+    if (!changed.empty())
+        box.putAll(std::move(changed));
+    if (!removed.empty())
+        box.deleteAll(removed);
+    group.commit();
+}
+
 void dropUnreadableEntries(const PlannerEnvironment& env, Box& box, const std::vector<BoxKey>& unreadable,
                            const std::string& firstError, const std::string& who, const std::string& items) {
     if (unreadable.empty())

@@ -47,6 +47,12 @@ using PreferenceEntriesReader = std::function<std::optional<BoxEntries>(Preferen
 void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vector<std::string>& keys,
                          const PreferenceEntriesReader& read, const std::string& what);
 
+// Makes the box hold exactly the text keys `kept` accepts: writes `changed` (entries whose stored value
+// differs) and deletes every other entry whose key `kept` refuses (integer keys too), in one sync
+// group, so both are on the disk when it returns. Writes nothing when nothing differs.
+void storeExactly(const PlannerEnvironment& env, Box& box, BoxEntries changed,
+                  const std::function<bool(const std::string&)>& kept);
+
 // Removes the entries under `unreadable` once the box file is kept whole beside it
 // ("<file>.corrupted.<ms>"); without that copy they stay stored (and left out by the caller). The log
 // names `who`, the count of `items` and the first error.

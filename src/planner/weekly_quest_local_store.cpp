@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/lumaplan_error.h"
 #include "storage/box/box.h"
-#include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
@@ -121,19 +120,7 @@ void WeeklyQuestLocalStore::saveAllProgress(const std::vector<WeeklyQuestProgres
         if (!storedText || *storedText != text)
             changed.emplace_back(id, std::move(text));
     }
-    std::vector<BoxKey> removed;
-    for (const auto& [key, entry] : box.entries()) {
-        if (key.isInt() || !given.contains(key.asText()))
-            removed.push_back(key);
-    }
-    {
-        BoxSyncGroup group(m_env.boxes());
-        if (!changed.empty())
-            box.putAll(std::move(changed));
-        if (!removed.empty())
-            box.deleteAll(removed);
-        group.commit();
-    }
+    storeExactly(m_env, box, std::move(changed), [&](const std::string& id) { return given.contains(id); });
     m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
