@@ -1050,4 +1050,11 @@ See the full privacy policy for details.</source>
         <translation>メモを編集</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::CalendarMemosProvider</name>
+    <message>
+        <source>The memos could not be read, so the change was not saved.</source>
+        <translation>メモを読み込めなかったため、変更は保存されませんでした。</translation>
+    </message>
+</context>
 </TS>

@@ -1050,4 +1050,11 @@ See the full privacy policy for details.</source>
         <translation>메모 편집</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::CalendarMemosProvider</name>
+    <message>
+        <source>The memos could not be read, so the change was not saved.</source>
+        <translation>메모를 읽을 수 없어 변경 내용을 저장하지 않았습니다.</translation>
+    </message>
+</context>
 </TS>
