@@ -129,10 +129,10 @@ void WeeklyQuestLocalStore::upsertProgress(const WeeklyQuestProgress& record) {
     m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 
-void WeeklyQuestLocalStore::pruneProgress(const std::set<std::string>& keepWeekKeys) {
+void WeeklyQuestLocalStore::pruneProgress(const std::string& oldestKeptWeekKey) {
     std::vector<BoxKey> dropped;
     for (const WeeklyQuestProgress& record : loadAllProgress()) {
-        if (keepWeekKeys.count(record.weekKey) == 0)
+        if (record.weekKey < oldestKeptWeekKey)
             dropped.push_back(record.id());
     }
     if (dropped.empty())

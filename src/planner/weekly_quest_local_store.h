@@ -37,8 +37,9 @@ public:
     void saveAllProgress(const std::vector<WeeklyQuestProgress>& records);
     // Replaces the record with the same id by this one.
     void upsertProgress(const WeeklyQuestProgress& record);
-    // Keeps only the records of the given weeks; writes only when something is dropped.
-    void pruneProgress(const std::set<std::string>& keepWeekKeys);
+    // Drops the records of the weeks before `oldestKeptWeekKey` (week keys compare as text); writes only
+    // when something is dropped.
+    void pruneProgress(const std::string& oldestKeptWeekKey);
 
 private:
     Box& _progressBox();

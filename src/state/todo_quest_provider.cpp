@@ -249,13 +249,16 @@ std::optional<TodoQuestProvider::MarkDoneResult> TodoQuestProvider::markDoneToda
 }
 
 void TodoQuestProvider::_pruneOldProgress(const DateTime& now) {
-    const std::vector<std::string> weeks = TodoQuestEngine::keptWeekKeys(now);
-    const std::set<std::string> kept(weeks.begin(), weeks.end());
+    std::vector<std::string> stored;
+    stored.reserve(m_progress.size());
+    for (const WeeklyQuestProgress& record : m_progress)
+        stored.push_back(record.weekKey);
+    const std::string oldestKept = TodoQuestEngine::oldestKeptWeekKey(now, stored);
     std::vector<WeeklyQuestProgress> remaining;
     std::int64_t prunedXp = 0;
     bool dropped = false;
     for (const WeeklyQuestProgress& record : m_progress) {
-        if (kept.count(record.weekKey) != 0) {
+        if (record.weekKey >= oldestKept) {
             remaining.push_back(record);
         } else {
             prunedXp += TodoQuestEngine::weeklyXpOf(record);
@@ -265,7 +268,7 @@ void TodoQuestProvider::_pruneOldProgress(const DateTime& now) {
     if (!dropped)
         return;
     m_progress = remaining;
-    m_questStore.pruneProgress(kept);
+    m_questStore.pruneProgress(oldestKept);
     if (auto rewritten =
             TodoQuestEngine::withPrunedXp(m_xp, prunedXp, TodoQuestEngine::weeklyXpOf(m_progress), _now())) {
         m_xp = *rewritten;

@@ -58,7 +58,8 @@ public:
 
     // Records `now`'s day (today when absent) as done; nothing when the quest is unknown, not active
     // that week, the day was already counted (or the week completed), the day is after today, or its
-    // week is older than the kept weeks. Old progress is pruned relative to today, never to `now`.
+    // week is older than the kept weeks. Old progress is pruned relative to today, never to `now`, and
+    // only when it is old by the stored progress too (TodoQuestEngine::oldestKeptWeekKey).
     std::optional<MarkDoneResult> markDoneToday(const std::string& questId,
                                                 std::optional<DateTime> now = std::nullopt);
     // Throws LumaplanError "Quest limit reached" when `maxActive` quests are active this week. A blank

@@ -110,9 +110,9 @@ TEST_F(QuestLocalStoreTest, AnUnreadableRecordGoesAfterTheBoxFileIsKept) {
 TEST_F(QuestLocalStoreTest, PruneSavesOnlyWhenSomethingIsDropped) {
     quests.saveAllProgress({progress("2025-03-02", "a"), progress("2023-01-01", "b")});
     topics();
-    quests.pruneProgress({"2025-03-02", "2023-01-01"});
+    quests.pruneProgress("2023-01-01");
     EXPECT_TRUE(topics().empty());
-    quests.pruneProgress({"2025-03-02"});
+    quests.pruneProgress("2023-01-08");
     EXPECT_EQ(quests.loadAllProgress().size(), 1u);
     EXPECT_EQ(topics(), std::vector<std::string>{"todoQuest"});
 }

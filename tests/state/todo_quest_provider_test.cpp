@@ -154,7 +154,13 @@ TEST_F(TodoQuestProviderTest, PruningOldWeeksMovesTheirXpIntoTheBase) {
     old.target = 1;
     old.achievedCount = 1;
     old.doneDateKeys = {"2023-02-27"};
-    WeeklyQuestLocalStore(env()).saveAllProgress({old});
+    // Last week's record (deleted, worth nothing) makes the old week old by the stored progress too.
+    WeeklyQuestProgress lastWeek;
+    lastWeek.weekKey = "2025-02-23";
+    lastWeek.questId = "q";
+    lastWeek.target = 1;
+    lastWeek.deleted = true;
+    WeeklyQuestLocalStore(env()).saveAllProgress({old, lastWeek});
     TodoQuestProgress xp;
     xp.xp = 7;
     TodoQuestLocalStore(env()).saveProgress(xp);
@@ -165,7 +171,58 @@ TEST_F(TodoQuestProviderTest, PruningOldWeeksMovesTheirXpIntoTheBase) {
     provider->markDoneToday(quest.id);
     EXPECT_EQ(provider->xpRecord().xp, 8);
     EXPECT_EQ(provider->xpRecord().baseXp, 7);
-    EXPECT_EQ(WeeklyQuestLocalStore(env()).loadAllProgress().size(), 1u);
+    EXPECT_EQ(WeeklyQuestLocalStore(env()).loadAllProgress().size(), 2u);
+}
+
+// A week is pruned only when it is old by the stored progress as well as by the clock: a clock that
+// jumped years ahead (or back) and marks a quest done keeps every stored week, and so does the first
+// week back after a long pause; once a later week is stored, the old weeks go.
+TEST_F(TodoQuestProviderTest, AClockThatJumpedPrunesNoStoredWeek) {
+    WeeklyQuest quest;
+    quest.id = "q";
+    quest.title = "Stretch";
+    quest.targetPerWeek = 7;  // each marked day is worth 1 XP
+    WeeklyQuestLocalStore(env()).saveQuests({quest});
+    provider->reload();
+    // Today (2025-03-05) and two earlier weeks, one of them 100 weeks back.
+    for (const DateTime& day : {DateTime::local(2025, 3, 5, 12), DateTime::local(2025, 2, 26, 12),
+                                DateTime::local(2023, 4, 5, 12)}) {
+        ASSERT_TRUE(provider->markDoneToday(quest.id, day));
+    }
+    const std::set<std::string> history = {"2025-03-02", "2025-02-23", "2023-04-02"};
+
+    struct Jump {
+        DateTime clock;
+        std::string week;            // the week marked under that clock
+        std::set<std::string> gone;  // stored weeks the mark prunes
+    };
+    const std::vector<Jump> jumps = {
+        {DateTime::local(2099, 6, 10, 9), "2099-06-07", {}},  // the clock jumped 74 years ahead
+        {DateTime::local(2099, 6, 11, 9), "2099-06-07", {}},  // the same week again: still nothing
+        {DateTime::local(2020, 1, 8, 9), "2020-01-05", {}},   // and years back
+        // A week later under the jumped clock the stored progress has moved on too: now they are old.
+        {DateTime::local(2099, 6, 18, 9),
+         "2099-06-14",
+         {"2025-03-02", "2025-02-23", "2023-04-02", "2020-01-05"}},
+    };
+    std::set<std::string> expected = history;
+    std::int64_t xp = 3;
+    for (const Jump& jump : jumps) {
+        const std::string label = TodoQuestEngine::dateKey(jump.clock);
+        at(jump.clock);
+        ASSERT_TRUE(provider->markDoneToday(quest.id)) << label;
+        drain();
+        ++xp;
+        expected.insert(jump.week);
+        for (const std::string& week : jump.gone)
+            expected.erase(week);
+        std::set<std::string> stored;
+        for (const WeeklyQuestProgress& record : WeeklyQuestLocalStore(env()).loadAllProgress())
+            stored.insert(record.weekKey);
+        EXPECT_EQ(stored, expected) << label;
+        // Pruned weeks keep their XP in the base.
+        EXPECT_EQ(provider->xpRecord().xp, xp) << label;
+    }
 }
 
 // Marking another day than today (the command-line tool's --date) keeps every record of the kept

@@ -105,6 +105,23 @@ std::vector<std::string> TodoQuestEngine::keptWeekKeys(const DateTime& now) {
     return keys;
 }
 
+std::string TodoQuestEngine::oldestKeptWeekKey(const DateTime& now,
+                                               const std::vector<std::string>& storedWeekKeys) {
+    const std::string nowWeek = weekKey(now);
+    std::optional<std::string> newestBefore;
+    for (const std::string& key : storedWeekKeys) {
+        if (key < nowWeek && (!newestBefore || key > *newestBefore) && tryParseDateKey(key))
+            newestBefore = key;
+    }
+    DateTime end = now;
+    if (newestBefore) {
+        const DateTime afterNewest = tryParseDateKey(*newestBefore)->addDays(7);
+        if (weekKey(afterNewest) < nowWeek)
+            end = afterNewest;
+    }
+    return keptWeekKeys(end).back();
+}
+
 std::int64_t TodoQuestEngine::clampTarget(std::int64_t target) {
     return std::clamp<std::int64_t>(target, 1, 7);
 }

@@ -52,6 +52,13 @@ public:
 
     // The weeks whose progress is kept: the week of `now` and the 103 before it (two years), newest first.
     static std::vector<std::string> keptWeekKeys(const DateTime& now);
+    // The oldest week whose progress pruning keeps, given the week keys of the stored records. A week is
+    // dropped only when it is old both by the clock and by the stored progress: the 104 kept weeks end at
+    // the week of `now` or, when that is earlier, at the week after the newest stored week before it (the
+    // week of `now` itself may hold only what a clock that jumped just wrote). So a clock years ahead
+    // drops nothing, and neither does a first week back after a long pause. Keys that are not date keys
+    // do not count.
+    static std::string oldestKeptWeekKey(const DateTime& now, const std::vector<std::string>& storedWeekKeys);
 
     static std::int64_t clampTarget(std::int64_t target);
     static std::int64_t clampXp(std::int64_t xp);
