@@ -464,6 +464,20 @@ It will be deleted on %2 00:00 (Sunday).</source>
 <context>
     <name>lumaplan::BoxDamageNotices</name>
     <message>
+        <source>The settings file %1 is damaged and could not be read, so Lumaplan uses its default settings. It could not keep a copy of the file, so it left the file as it is. Your to-dos, memos and quests are kept in files of their own.</source>
+        <translation>設定ファイル %1 が破損していて読み込めないため、Lumaplan は既定の設定を使用します。ファイルのコピーを保管できなかったため、ファイルはそのままにしました。To-do、メモ、クエストは別のファイルに保管されています。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 was damaged and could not be read, so Lumaplan started with its default settings (theme, window, layout). Your to-dos, memos and quests are kept in files of their own and were not affected.
+
+The damaged file is kept, as it was, at:
+%2</source>
+        <translation>設定ファイル %1 が破損していて読み込めなかったため、Lumaplan は既定の設定(テーマ、ウィンドウ、レイアウト)で起動しました。To-do、メモ、クエストは別のファイルに保管されているため影響はありません。
+
+破損したファイルは元のまま次の場所に保管されています:
+%2</translation>
+    </message>
+    <message>
         <source>Lumaplan cannot read a data file</source>
         <translation>Lumaplan がデータファイルを読み込めません</translation>
     </message>

@@ -464,6 +464,20 @@ It will be deleted on %2 00:00 (Sunday).</source>
 <context>
     <name>lumaplan::BoxDamageNotices</name>
     <message>
+        <source>The settings file %1 is damaged and could not be read, so Lumaplan uses its default settings. It could not keep a copy of the file, so it left the file as it is. Your to-dos, memos and quests are kept in files of their own.</source>
+        <translation>설정 파일 %1이(가) 손상되어 읽을 수 없으므로 Lumaplan은 기본 설정을 사용합니다. 파일의 사본을 보관할 수 없어 파일을 그대로 두었습니다. 투두, 메모, 퀘스트는 별도의 파일에 보관되어 있습니다.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 was damaged and could not be read, so Lumaplan started with its default settings (theme, window, layout). Your to-dos, memos and quests are kept in files of their own and were not affected.
+
+The damaged file is kept, as it was, at:
+%2</source>
+        <translation>설정 파일 %1이(가) 손상되어 읽을 수 없으므로 Lumaplan이 기본 설정(테마, 창, 레이아웃)으로 시작했습니다. 투두, 메모, 퀘스트는 별도의 파일에 보관되어 있어 영향을 받지 않았습니다.
+
+손상된 파일은 원래 상태 그대로 다음 위치에 보관되어 있습니다:
+%2</translation>
+    </message>
+    <message>
         <source>Lumaplan cannot read a data file</source>
         <translation>Lumaplan이 데이터 파일을 읽을 수 없습니다</translation>
     </message>

@@ -23,6 +23,7 @@
 #include "state/window_call_client.h"
 #include "state/window_call_server.h"
 #include "storage/box/box_store.h"
+#include "storage/preferences.h"
 
 namespace lumaplan::cli {
 
@@ -97,8 +98,20 @@ bool onlyReads(const QString& name, const QStringList& arguments) {
 }
 
 // One warning per damaged or unreadable box met while the command ran; the status says whether
-// records were lost.
+// records were lost. A damaged preferences file gets a warning too (it holds settings, no records).
 int reportDamage(int status) {
+    for (const PreferencesRecoveryReport& report : Preferences::takeRecoveryReports()) {
+        if (report.backup.empty()) {
+            fail("warning: the preferences file " + report.file +
+                 " is damaged and was read as empty (default settings); it is left as it is, and the "
+                 "next command that changes data keeps a copy of it and repairs it");
+        } else {
+            fail("warning: the preferences file " + report.file +
+                 " was damaged and could not be read; it now holds default settings, and the file as it "
+                 "was is kept at " +
+                 report.backup);
+        }
+    }
     bool lost = false;
     for (const BoxRecoveryReport& report : BoxStore::instance().takeRecoveryReports()) {
         fail("warning: " + describe(report));
@@ -167,8 +180,10 @@ int printAnswer(const CommandOutput& output) {
 }
 
 int runHere(const QString& name, const QStringList& arguments) {
-    if (onlyReads(name, arguments))
+    if (onlyReads(name, arguments)) {
         BoxStore::instance().setDamagePolicy(BoxStore::DamagePolicy::LeaveAsIs);
+        Preferences::instance().setDamagePolicy(Preferences::DamagePolicy::LeaveAsIs);
+    }
     return reportDamage(runCommand(name, arguments));
 }
 

@@ -50,10 +50,11 @@ void LocalDataResetService::resetCurrentAccountData() {
         LocalScope::dailyTodosBox(),          LocalScope::todoCategoriesBox(),
         LocalScope::customHolidaysBox(),      LocalScope::recurringEventsBox(),
         LocalScope::calendarMemosBox(),       LocalScope::memoPadBox(),
-        LocalScope::weeklyQuestProgressBox(), LocalScope::kWeeklyTodosMain,
-        LocalScope::kWeeklyTodosDialog,       LocalScope::kDailyTodosState,
-        LocalScope::kTodoCategories,          LocalScope::kCustomHolidays,
-        LocalScope::kLegacyCustomHolidays,    LocalScope::kRecurringEvents,
+        LocalScope::weeklyQuestProgressBox(), LocalScope::questsBox(),
+        LocalScope::kWeeklyTodosMain,         LocalScope::kWeeklyTodosDialog,
+        LocalScope::kDailyTodosState,         LocalScope::kTodoCategories,
+        LocalScope::kCustomHolidays,          LocalScope::kLegacyCustomHolidays,
+        LocalScope::kRecurringEvents,
     };
     std::vector<std::string> seen;
     for (const std::string& name : names) {

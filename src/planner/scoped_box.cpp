@@ -69,6 +69,18 @@ void storeExactly(const PlannerEnvironment& env, Box& box, BoxEntries changed,
     group.commit();
 }
 
+std::optional<std::string> storedText(const PlannerEnvironment& env, Box& box, const std::string& key,
+                                      const std::string& who) {
+    const BoxValue* value = box.find(key);
+    if (!value)
+        return std::nullopt;
+    if (const std::string_view* text = value->get<std::string>())
+        return std::string(*text);
+    dropUnreadableEntries(env, box, {BoxKey(key)}, "the value under " + key + " is not text", who,
+                          "value(s)");
+    return std::nullopt;
+}
+
 void dropUnreadableEntries(const PlannerEnvironment& env, Box& box, const std::vector<BoxKey>& unreadable,
                            const std::string& firstError, const std::string& who, const std::string& items) {
     if (unreadable.empty())

@@ -53,6 +53,11 @@ void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vec
 void storeExactly(const PlannerEnvironment& env, Box& box, BoxEntries changed,
                   const std::function<bool(const std::string&)>& kept);
 
+// The text stored under `key` in `box`; nothing when absent. A value that is not text (no version
+// writes one) is dropped as dropUnreadableEntries() does and reads as nothing.
+std::optional<std::string> storedText(const PlannerEnvironment& env, Box& box, const std::string& key,
+                                      const std::string& who);
+
 // Removes the entries under `unreadable` once the box file is kept whole beside it
 // ("<file>.corrupted.<ms>"); without that copy they stay stored (and left out by the caller). The log
 // names `who`, the count of `items` and the first error.

@@ -1,38 +1,44 @@
 #include "planner/todo_quest_local_store.h"
 
+#include "storage/box/box.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
 
 namespace lumaplan {
 
-namespace {
-// The entry's text; a value of another type reads as absent, like any other bad stored value.
-std::optional<std::string> readStoredText(const PlannerEnvironment& env, const std::string& key) {
-    try {
-        return env.prefs().getString(key);
-    } catch (const PreferenceTypeError&) {
-        return std::nullopt;
-    }
-}
-}  // namespace
-
-TodoQuestLocalStore::TodoQuestLocalStore(PlannerEnvironment environment) : m_env(environment) {}
+TodoQuestLocalStore::TodoQuestLocalStore(PlannerEnvironment environment)
+    : m_env(environment), m_box(environment) {}
 
 TodoQuestLocalStore& TodoQuestLocalStore::instance() {
     static TodoQuestLocalStore store;
     return store;
 }
 
+Box& TodoQuestLocalStore::_box() {
+    Box& box = m_box.open(LocalScope::questsBox());
+    const std::string key = LocalScope::todoQuestProgressKey();
+    moveFromPreferences(
+        m_env, box, {key},
+        [&](Preferences& prefs) -> std::optional<BoxEntries> {
+            std::optional<std::string> text = prefs.getString(key);
+            if (!text)
+                return std::nullopt;
+            return BoxEntries{{std::string(kProgressKey), std::move(*text)}};
+        },
+        "TodoQuestLocalStore");
+    return box;
+}
+
 std::optional<TodoQuestProgress> TodoQuestLocalStore::loadProgress() {
-    const auto text = readStoredText(m_env, LocalScope::todoQuestProgressKey());
+    const auto text = storedText(m_env, _box(), kProgressKey, "TodoQuestLocalStore");
     if (!text)
         return std::nullopt;
     return TodoQuestProgress::fromJsonText(*text);
 }
 
 void TodoQuestLocalStore::saveProgress(const TodoQuestProgress& progress) {
-    m_env.prefs().setString(LocalScope::todoQuestProgressKey(), progress.toJsonText());
+    _box().put(std::string(kProgressKey), progress.toJsonText());
     m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 

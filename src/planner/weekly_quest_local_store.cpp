@@ -16,32 +16,36 @@ namespace lumaplan {
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-// The entry's text; a value of another type reads as absent, like any other bad stored value.
-std::optional<std::string> readStoredText(const PlannerEnvironment& env, const std::string& key) {
-    try {
-        return env.prefs().getString(key);
-    } catch (const PreferenceTypeError&) {
-        return std::nullopt;
-    }
-}
-}  // namespace
-
 WeeklyQuestLocalStore::WeeklyQuestLocalStore(PlannerEnvironment environment)
-    : m_env(environment), m_progressBox(environment) {}
+    : m_env(environment), m_questsBox(environment), m_progressBox(environment) {}
 
 WeeklyQuestLocalStore& WeeklyQuestLocalStore::instance() {
     static WeeklyQuestLocalStore store;
     return store;
 }
 
+Box& WeeklyQuestLocalStore::_questsBox() {
+    Box& box = m_questsBox.open(LocalScope::questsBox());
+    const std::string key = LocalScope::weeklyQuestsKey();
+    moveFromPreferences(
+        m_env, box, {key},
+        [&](Preferences& prefs) -> std::optional<BoxEntries> {
+            std::optional<std::string> text = prefs.getString(key);
+            if (!text)
+                return std::nullopt;
+            return BoxEntries{{std::string(kQuestsKey), std::move(*text)}};
+        },
+        "WeeklyQuestLocalStore");
+    return box;
+}
+
 std::vector<WeeklyQuest> WeeklyQuestLocalStore::loadQuests() {
-    const auto text = readStoredText(m_env, LocalScope::weeklyQuestsKey());
+    const auto text = storedText(m_env, _questsBox(), kQuestsKey, "WeeklyQuestLocalStore");
     return text ? WeeklyQuest::listFromJsonText(*text) : std::vector<WeeklyQuest>{};
 }
 
 void WeeklyQuestLocalStore::saveQuests(const std::vector<WeeklyQuest>& quests) {
-    m_env.prefs().setString(LocalScope::weeklyQuestsKey(), WeeklyQuest::listToJsonText(quests));
+    _questsBox().put(std::string(kQuestsKey), WeeklyQuest::listToJsonText(quests));
     m_env.notices().notify(ChangeTopic::kTodoQuest);
 }
 

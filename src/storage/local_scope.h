@@ -42,9 +42,10 @@ public:
     static std::string calendarMemosBox() { return boxName(kCalendarMemos); }
     static std::string memoPadBox() { return boxName(kMemoPadBox); }
     static std::string weeklyQuestProgressBox() { return boxName(kWeeklyQuestProgressBox); }
+    static std::string questsBox() { return boxName(kQuestsBox); }
 
-    // Scoped preference keys. The keys of the calendar memos, the memo pad and the weekly quest progress
-    // are read only to move older data into their boxes.
+    // Scoped preference keys. The keys of the calendar memos, the memo pad, the weekly quests, their
+    // progress and the XP are read only to move older data into their boxes.
     static std::string calendarMemosKey() { return boxName(kCalendarMemos); }
     static std::string memoPadKey() { return boxName(kMemoPad); }
     static std::string memoPadUpdatedAtKey() { return boxName(kMemoPadUpdatedAt); }
@@ -65,6 +66,7 @@ public:
     static constexpr const char* kRecurringEvents = "recurring_events";
     static constexpr const char* kMemoPadBox = "memo_pad";
     static constexpr const char* kWeeklyQuestProgressBox = "weekly_quest_progress";
+    static constexpr const char* kQuestsBox = "todo_quests";
     // Legacy holiday box, never scoped.
     static constexpr const char* kLegacyCustomHolidays = "custom_holidays";
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -221,6 +222,14 @@ const char* typeName(const nlohmann::json& value) {
 }
 
 std::unique_ptr<Preferences> g_instance;
+std::vector<PreferencesRecoveryReport> g_reports;
+std::function<void(const PreferencesRecoveryReport&)> g_recoveryListener;
+
+void report(const PreferencesRecoveryReport& report) {
+    g_reports.push_back(report);
+    if (g_recoveryListener)
+        g_recoveryListener(report);
+}
 
 }  // namespace
 
@@ -238,6 +247,35 @@ Preferences& Preferences::instance() {
 
 void Preferences::resetInstance() {
     g_instance.reset();
+}
+
+std::vector<PreferencesRecoveryReport> Preferences::takeRecoveryReports() {
+    return std::exchange(g_reports, {});
+}
+
+void Preferences::setRecoveryListener(std::function<void(const PreferencesRecoveryReport&)> listener) {
+    g_recoveryListener = std::move(listener);
+}
+
+bool Preferences::repairIfUnreadable(std::int64_t nowMilliseconds) {
+    if (!fileUnreadable())
+        return false;
+    if (m_damagePolicy == DamagePolicy::LeaveAsIs) {
+        logLine("[Preferences] Unreadable preferences file left as it is: " + m_file.string());
+        report({m_file.string(), {}});
+        return true;
+    }
+    try {
+        const fs::path backup = keepCorruptedCopy(m_file, nowMilliseconds);
+        writeFileAtomically(m_file, "{}");
+        reload();
+        logLine("[Preferences] Unreadable preferences file replaced; kept a copy at " + backup.string());
+        report({m_file.string(), backup.string()});
+    } catch (const std::exception& e) {
+        report({m_file.string(), {}});
+        throw LumaplanError(std::string("Cannot repair the preferences file: ") + e.what());
+    }
+    return true;
 }
 
 void Preferences::reload() {
@@ -394,9 +432,13 @@ void Preferences::write(const std::string& key, const nlohmann::json* value) {
         current = readFile(m_file);
     }
     if (current.exists && !current.valid) {
+        if (m_damagePolicy == DamagePolicy::LeaveAsIs)
+            throw LumaplanError("The preferences file " + m_file.string() +
+                                " cannot be read and is left as it is by a command that only reads");
         // Keep what cannot be read rather than overwrite it.
         const fs::path backup = keepCorruptedCopy(m_file, defaultClock().nowMilliseconds());
         logLine("[Preferences] Replaced an unreadable preferences file; kept a copy at " + backup.string());
+        report({m_file.string(), backup.string()});
     }
     nlohmann::json values = std::move(current.values);
     if (value) {

@@ -74,12 +74,8 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(Preferences& preferences
     for (const fs::path& path : removeStaleTemporaryFiles(preferencesFile))
         logLine("[Startup] Removed a stale temporary file: " + path.string());
     try {
-        if (!preferences.fileUnreadable())
-            return;
-        const fs::path backup = keepCorruptedCopy(preferencesFile, defaultClock().nowMilliseconds());
-        writeFileAtomically(preferencesFile, "{}");
-        preferences.reload();
-        logLine("[Startup] Preferences file was damaged; kept a copy at " + backup.string());
+        if (preferences.repairIfUnreadable(defaultClock().nowMilliseconds()))
+            logLine("[Startup] Preferences file was damaged: " + preferencesFile.string());
     } catch (const std::exception& e) {
         logLine(std::string("[Startup] Preferences repair failed: ") + e.what());
     }

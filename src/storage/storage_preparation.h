@@ -16,7 +16,9 @@ public:
     // Before the program's first read of a preference: the file's folder and the files in it are made
     // owner-only, temporary files that writers left when they died are deleted, and a file the store
     // could not read (not blank and not a JSON object) is copied to "<file>.corrupted.<ms since epoch>"
-    // (a later millisecond when that name is taken) and replaced by "{}", which the store then holds.
+    // (a later millisecond when that name is taken) and replaced by "{}", which the store then holds
+    // (Preferences::repairIfUnreadable: a store that leaves damage as it is keeps the file as it is,
+    // and either way reports it).
     // The store's own read of the file is the only one, so a start parses the file once.
     static void _repairPreferencesFileIfNeeded(Preferences& preferences);
     // The same over a store of its own for the file.

@@ -20,11 +20,15 @@
 #include "cloud/memory_secret_store.h"
 #include "core/log.h"
 #include "own_home.h"
+#include "planner/todo_quest_local_store.h"
+#include "planner/weekly_quest_local_store.h"
 #include "state/planner_data_lock.h"
 #include "storage/app_folders.h"
+#include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
 #include "storage/preferences.h"
 #include "support/temp_dir.h"
+#include "ui/app/box_damage_notices.h"
 #include "ui/app/multi_window_app.h"
 #include "ui/app/my_planner_app.h"
 #include "ui/widgets/loading_text.h"
@@ -132,6 +136,50 @@ TEST_F(StartUpTest, DamagedPreferencesAreBackedUpAndDamagedJsonValuesScrubbed) {
     const auto stored = nlohmann::json::parse(readText(preferencesFile()));
     EXPECT_FALSE(stored.contains("calendar_memos__guest"));
     EXPECT_TRUE(stored.contains("calendar_memos__Ab9"));
+}
+
+// A damaged preferences file costs settings only: the quests and the XP come back from their box, and
+// the planner tells the user, naming the copy of the file as it was.
+TEST_F(StartUpTest, QuestsOutliveADamagedPreferencesFileAndTheUserIsToldWhereItsCopyIs) {
+    {
+        StartUp startUp({});
+        ASSERT_TRUE(start(startUp));
+        WeeklyQuest quest;
+        quest.id = "q";
+        quest.title = "Read";
+        quest.targetPerWeek = 3;
+        WeeklyQuestLocalStore(PlannerEnvironment{}).saveQuests({quest});
+        TodoQuestProgress xp;
+        xp.xp = 42;
+        TodoQuestLocalStore(PlannerEnvironment{}).saveProgress(xp);
+    }
+    const std::string damaged = R"({"theme_mode": "dark", "window_wi)";
+    writeText(preferencesFile(), damaged);
+    Preferences::resetInstance();
+
+    std::vector<QString> shown;
+    BoxDamageNotices notices(BoxStore::instance(), [&](const QString&, const QString& text, const QString&,
+                                                       bool) { shown.push_back(text); });
+    StartUp again({});
+    ASSERT_TRUE(start(again));
+    QCoreApplication::processEvents();
+
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(support())) {
+        if (entry.path().filename().string().rfind("preferences.json.corrupted.", 0) == 0)
+            backup = entry.path();
+    }
+    ASSERT_FALSE(backup.empty());
+    EXPECT_EQ(readText(backup), damaged);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains(QString::fromStdString(preferencesFile().string())))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QString::fromStdString(backup.string()))) << shown[0].toStdString();
+
+    const auto quests = WeeklyQuestLocalStore(PlannerEnvironment{}).loadQuests();
+    ASSERT_EQ(quests.size(), 1u);
+    EXPECT_EQ(quests[0].title, "Read");
+    EXPECT_EQ(TodoQuestLocalStore(PlannerEnvironment{}).loadProgress()->xp, 42);
 }
 
 TEST_F(StartUpTest, AFrameSavedOffScreenComesBackOnScreen) {

@@ -171,6 +171,54 @@ TEST_F(CliDataSafetyTest, ARecordOfANewerVersionStopsTheCommandByNameAndStaysUnt
     EXPECT_EQ(readBytes(weeklyBox()), newer);
 }
 
+// A damaged preferences file costs settings only: quests and XP live in a box. Commands that only read
+// say so and leave the file byte for byte as it is; the next command that writes keeps it whole, repairs
+// it and names the copy.
+TEST_F(CliDataSafetyTest, ADamagedPreferencesFileCostsNoQuestAndOnlyACommandThatWritesRepairsIt) {
+    const test::CliResult added = runOk({"quest", "add", "Read", "--target", "3"});
+    const std::string idField = "\"id\":\"";
+    const std::size_t at = added.out.find(idField);
+    ASSERT_NE(at, std::string::npos) << added.out;
+    const std::size_t from = at + idField.size();
+    const std::string id = added.out.substr(from, added.out.find('"', from) - from);
+    runOk({"quest", "done", id});
+    runOk({"memo", "add", "2025-03-05", "Dentist"});
+    const fs::path preferences = dataFolder() / "preferences.json";
+    const Bytes damaged = {'{', '"', 't', 'h', 'e', 'm', 'e', '_', 'm',
+                           'o', 'd', 'e', '"', ':', ' ', '"', 'd'};
+    writeBytes(preferences, damaged);
+
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"quest", "list"}, {"memo", "list"}, {"export", (cwd() / "out.json").string()}}) {
+        SCOPED_TRACE(command[0]);
+        const test::CliResult read = runOk(command);
+        EXPECT_NE(read.err.find("warning: the preferences file " + preferences.string()), std::string::npos)
+            << read.err;
+        EXPECT_NE(read.err.find("left as it is"), std::string::npos) << read.err;
+        EXPECT_EQ(readBytes(preferences), damaged);
+        EXPECT_TRUE(filesStartingWith(dataFolder(), "preferences.json.corrupted.").empty());
+        if (command[0] == "quest") {
+            EXPECT_NE(read.out.find("\"Read\""), std::string::npos) << read.out;
+            EXPECT_NE(read.out.find("\"xp\":1"), std::string::npos) << read.out;
+        }
+    }
+
+    const test::CliResult write = runOk({"memo", "add", "2025-03-06", "Haircut"});
+    const auto backups = filesStartingWith(dataFolder(), "preferences.json.corrupted.");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(readBytes(backups[0]), damaged);
+    EXPECT_EQ(modeOf(backups[0]), 0600u);
+    EXPECT_NE(write.err.find("warning: the preferences file " + preferences.string()), std::string::npos)
+        << write.err;
+    EXPECT_NE(write.err.find(backups[0].string()), std::string::npos) << write.err;
+
+    const test::CliResult after = runOk({"quest", "list"});
+    EXPECT_EQ(after.err, "");
+    EXPECT_NE(after.out.find("\"Read\""), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("\"xp\":1"), std::string::npos) << after.out;
+    EXPECT_NE(runOk({"memo", "list"}).out.find("Dentist"), std::string::npos);
+}
+
 TEST_F(CliDataSafetyTest, ExportRefusesWhatIsNotARegularFileAndLeavesNoTemporaryFile) {
     runOk({"todo", "weekly", "add", "Keep", "--days", "1"});
     fs::create_directories(cwd() / "folder");

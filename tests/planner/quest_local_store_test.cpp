@@ -6,6 +6,8 @@
 #include "planner/weekly_quest_local_store.h"
 #include "planner_fixture.h"
 #include "storage/box/box.h"
+#include "storage/box/box_store.h"
+#include "storage/preferences.h"
 
 namespace lumaplan {
 namespace {
@@ -25,9 +27,12 @@ protected:
     }
 };
 
+// Bad text, whether moved from older preferences or stored in the box, reads as nothing.
 TEST_F(QuestLocalStoreTest, BadStoredTextReadsAsNothing) {
     for (const char* text : {"", "  ", "null", "{}", "not json", "[1, {\"id\": \"q\"}]"}) {
         SCOPED_TRACE(text);
+        if (auto box = m_boxes.box("todo_quests__guest"))
+            box->clear();
         m_prefs.setString("weeklyQuests__guest", text);
         m_prefs.setString("todoQuestProgress__guest", text);
         const auto loaded = quests.loadQuests();
@@ -36,8 +41,73 @@ TEST_F(QuestLocalStoreTest, BadStoredTextReadsAsNothing) {
             EXPECT_EQ(xp.loadProgress(), std::nullopt);
         }
     }
-    m_prefs.setString("todoQuestProgress__guest", "{\"xp\": 12}");
+    m_boxes.box("todo_quests__guest")->put("todoQuestProgress", std::string("{\"xp\": 12}"));
     EXPECT_EQ(xp.loadProgress()->xp, 12);
+}
+
+// The quests and the XP live in a box of their own: older preferences move into it as they are, on
+// the disk before the preference entries go, and from then on a damaged preferences file costs
+// neither.
+TEST_F(QuestLocalStoreTest, QuestsAndXpMoveIntoTheirBoxAndOutliveADamagedPreferencesFile) {
+    WeeklyQuest quest;
+    quest.id = "q";
+    quest.title = "Read";
+    quest.targetPerWeek = 3;
+    const std::string questsText = WeeklyQuest::listToJsonText({quest});
+    const std::string xpText = R"({"xp":12,"baseXp":5})";
+    m_prefs.setString("weeklyQuests__guest", questsText);
+    m_prefs.setString("todoQuestProgress__guest", xpText);
+    m_prefs.setString("theme_mode", "dark");
+
+    ASSERT_EQ(quests.loadQuests().size(), 1u);
+    EXPECT_EQ(xp.loadProgress()->xp, 12);
+    EXPECT_FALSE(m_prefs.containsKey("weeklyQuests__guest"));
+    EXPECT_FALSE(m_prefs.containsKey("todoQuestProgress__guest"));
+    EXPECT_TRUE(m_prefs.containsKey("theme_mode"));
+    // On the disk: another store over the same files reads the values as they were.
+    m_boxes.closeAll();
+    BoxStore sameFolder;
+    sameFolder.setCurrentFolder((m_dir / "Documents").string());
+    Box& box = *sameFolder.openBox("todo_quests__guest");
+    EXPECT_EQ(*box.get("weeklyQuests").get<std::string>(), questsText);
+    EXPECT_EQ(*box.get("todoQuestProgress").get<std::string>(), xpText);
+    box.close();
+
+    // Saves leave the preferences file alone.
+    const std::string prefsBefore = testing::readText(m_dir / "preferences.json");
+    quest.title = "Read more";
+    quests.saveQuests({quest});
+    TodoQuestProgress more;
+    more.xp = 13;
+    xp.saveProgress(more);
+    EXPECT_EQ(testing::readText(m_dir / "preferences.json"), prefsBefore);
+
+    testing::writeText(m_dir / "preferences.json", "{\"theme_mode\": \"da");
+    Preferences damaged(m_dir / "preferences.json");
+    const PlannerEnvironment afterDamage{&m_boxes, &damaged, &m_notifier, &m_clock};
+    const auto loaded = WeeklyQuestLocalStore(afterDamage).loadQuests();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].title, "Read more");
+    EXPECT_EQ(TodoQuestLocalStore(afterDamage).loadProgress()->xp, 13);
+}
+
+// A move cut short after the box write: what the box holds (written since) stays and the old entries
+// still go. A value that is not text goes only after the preferences file was kept whole.
+TEST_F(QuestLocalStoreTest, AnInterruptedMoveKeepsTheBoxAndAnUnreadableValueIsKeptFirst) {
+    TodoQuestProgress newer;
+    newer.xp = 40;
+    xp.saveProgress(newer);
+    m_prefs.setString("todoQuestProgress__guest", R"({"xp":3})");
+    EXPECT_EQ(TodoQuestLocalStore(env()).loadProgress()->xp, 40);
+    EXPECT_FALSE(m_prefs.containsKey("todoQuestProgress__guest"));
+
+    m_prefs.setInt("weeklyQuests__guest", 7);
+    const std::string before = testing::readText(m_dir / "preferences.json");
+    EXPECT_TRUE(WeeklyQuestLocalStore(env()).loadQuests().empty());
+    EXPECT_FALSE(m_prefs.containsKey("weeklyQuests__guest"));
+    EXPECT_EQ(testing::readText(m_dir /
+                                ("preferences.json.corrupted." + std::to_string(m_clock.nowMilliseconds()))),
+              before);
 }
 
 TEST_F(QuestLocalStoreTest, UpsertReplacesById) {

@@ -83,6 +83,55 @@ TEST_F(PreferencesTest, AnUnreadableFileReadsEmptyAndIsKeptBeforeTheFirstWrite) 
     EXPECT_EQ(Preferences(file).getString("a"), "1");
 }
 
+// Every way of meeting an unreadable file is reported: a repair and a write name the copy they kept;
+// a store that leaves damage as it is changes nothing, not even by a write, and says it left the file.
+TEST_F(PreferencesTest, AnUnreadableFileIsReportedAndLeftAsItIsWhenThePolicySaysSo) {
+    Preferences::takeRecoveryReports();
+    std::vector<PreferencesRecoveryReport> heard;
+    Preferences::setRecoveryListener([&](const PreferencesRecoveryReport& r) { heard.push_back(r); });
+    const std::string damaged = "{\"broken\": ";
+    const std::string copy = (dir / "preferences.json.corrupted.1700000000123").string();
+
+    writeText(file, damaged);
+    {
+        Preferences prefs(file);
+        prefs.setDamagePolicy(Preferences::DamagePolicy::LeaveAsIs);
+        EXPECT_TRUE(prefs.repairIfUnreadable(1700000000123));
+        EXPECT_THROW(prefs.setString("a", "1"), LumaplanError);
+        EXPECT_TRUE(prefs.getKeys().empty());
+    }
+    EXPECT_EQ(readText(file), damaged);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    {
+        Preferences prefs(file);
+        EXPECT_TRUE(prefs.repairIfUnreadable(1700000000123));
+        EXPECT_FALSE(prefs.repairIfUnreadable(1700000000124));
+        EXPECT_EQ(readText(file), "{}");
+        EXPECT_EQ(readText(copy), damaged);
+    }
+
+    FakeClock clock(DateTime::fromMillisecondsSinceEpoch(1700000000200));
+    setDefaultClock(&clock);
+    writeText(file, damaged);
+    Preferences(file).setString("a", "1");
+    setDefaultClock(nullptr);
+    const std::string writeCopy = (dir / "preferences.json.corrupted.1700000000200").string();
+    EXPECT_EQ(readText(writeCopy), damaged);
+
+    Preferences::setRecoveryListener({});
+    const std::vector<PreferencesRecoveryReport> taken = Preferences::takeRecoveryReports();
+    ASSERT_EQ(taken.size(), 3u);
+    ASSERT_EQ(heard.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(taken[i].file, file.string());
+        EXPECT_EQ(heard[i].backup, taken[i].backup);
+    }
+    EXPECT_EQ(taken[0].backup, "");
+    EXPECT_EQ(taken[1].backup, copy);
+    EXPECT_EQ(taken[2].backup, writeCopy);
+}
+
 TEST_F(PreferencesTest, AWriteLeavesNoTemporaryFileBehind) {
     Preferences prefs(file);
     for (int i = 0; i < 5; ++i)

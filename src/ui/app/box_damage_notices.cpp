@@ -22,26 +22,58 @@ BoxDamageNotices::BoxDamageNotices(BoxStore& store, Show show) : m_store(store),
         m_show = showMessageBox;
     m_store.setRecoveryListener([this](const BoxRecoveryReport& report) {
         m_pending.push_back(report);
-        if (m_scheduled)
-            return;
-        m_scheduled = true;
-        // Boxes open in the middle of other work: the message waits for the event loop.
-        QTimer::singleShot(0, this, [this] { showPending(); });
+        schedule();
+    });
+    Preferences::setRecoveryListener([this](const PreferencesRecoveryReport& report) {
+        m_pendingPreferences.push_back(report);
+        schedule();
     });
 }
 
 BoxDamageNotices::~BoxDamageNotices() {
     m_store.setRecoveryListener({});
+    Preferences::setRecoveryListener({});
+}
+
+void BoxDamageNotices::schedule() {
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    // Boxes open, and the preferences are repaired, in the middle of other work: the message waits for
+    // the event loop.
+    QTimer::singleShot(0, this, [this] { showPending(); });
 }
 
 void BoxDamageNotices::showPending() {
     m_scheduled = false;
+    for (const PreferencesRecoveryReport& report : std::exchange(m_pendingPreferences, {})) {
+        const QString details = QStringLiteral("%1: not a JSON object; %2")
+                                    .arg(QString::fromStdString(report.file),
+                                         report.backup.empty() ? QStringLiteral("left as it is")
+                                                               : QStringLiteral("kept at ") +
+                                                                     QString::fromStdString(report.backup));
+        m_show(tr("A data file was damaged"), message(report), details, false);
+    }
     auto reports = std::exchange(m_pending, {});
     for (const BoxRecoveryReport& report : reports) {
         const bool error = report.action == BoxRecoveryReport::Action::NotOpened;
         const QString title = error ? tr("Lumaplan cannot read a data file") : tr("A data file was damaged");
         m_show(title, message(report), QString::fromStdString(describe(report)), error);
     }
+}
+
+QString BoxDamageNotices::message(const PreferencesRecoveryReport& report) {
+    const QString file = QString::fromStdString(report.file);
+    if (report.backup.empty()) {
+        return tr("The settings file %1 is damaged and could not be read, so Lumaplan uses its default "
+                  "settings. It could not keep a copy of the file, so it left the file as it is. Your "
+                  "to-dos, memos and quests are kept in files of their own.")
+            .arg(file);
+    }
+    return tr("The settings file %1 was damaged and could not be read, so Lumaplan started with its "
+              "default settings (theme, window, layout). Your to-dos, memos and quests are kept in files "
+              "of their own and were not affected.\n\nThe damaged file is kept, as it was, at:\n%2")
+        .arg(file, QString::fromStdString(report.backup));
 }
 
 QString BoxDamageNotices::message(const BoxRecoveryReport& report) {

@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "storage/box/box_recovery.h"
+#include "storage/preferences.h"
 
 namespace lumaplan {
 
 class BoxStore;
 
-// Tells the user, once, about each damaged or unreadable data file the box store meets: which file,
-// what was lost, and where the file as it was is kept. Reports arrive from the store's recovery
-// listener while boxes open; they are shown one message each from the event loop, or at once by
+// Tells the user, once, about each damaged or unreadable data file the box store meets, and each
+// damaged preferences file: which file, what was lost, and where the file as it was is kept. Reports
+// arrive from the recovery listeners of the store and of the preferences while boxes open and the
+// preferences are repaired; they are shown one message each from the event loop, or at once by
 // showPending() (when the program stops before its event loop runs).
 //
-// Lives on the UI thread, for as long as the store may open boxes; the store is borrowed and its
-// listener is removed again when the notices end.
+// Lives on the UI thread, for as long as the store may open boxes; the store is borrowed and both
+// listeners are removed again when the notices end.
 class BoxDamageNotices : public QObject {
     Q_OBJECT
 public:
@@ -35,11 +37,15 @@ public:
 
     // The message for one report.
     static QString message(const BoxRecoveryReport& report);
+    static QString message(const PreferencesRecoveryReport& report);
 
 private:
+    void schedule();
+
     BoxStore& m_store;
     Show m_show;
     std::vector<BoxRecoveryReport> m_pending;
+    std::vector<PreferencesRecoveryReport> m_pendingPreferences;
     bool m_scheduled = false;
 };
 
