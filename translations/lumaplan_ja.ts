@@ -928,6 +928,12 @@ A copy is kept at:
 <context>
     <name>lumaplan::PrivacyPolicyPage</name>
     <message>
+        <source>Couldn't open the link. Open this address in your browser:
+%1</source>
+        <translation>リンクを開けませんでした。ブラウザーで次のアドレスを開いてください:
+%1</translation>
+    </message>
+    <message>
         <source>Privacy policy</source>
         <translation>プライバシーポリシー</translation>
     </message>
@@ -1069,6 +1075,21 @@ See the full privacy policy for details.</source>
     <message>
         <source>The memos could not be read, so the change was not saved.</source>
         <translation>メモを読み込めなかったため、変更は保存されませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ErrorTexts</name>
+    <message>
+        <source>No internet connection. Check your network and try again.</source>
+        <translation>インターネットに接続されていません。ネットワークを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your network and try again.</source>
+        <translation>サーバーが時間内に応答しませんでした。ネットワークを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Login required.</source>
+        <translation>ログインが必要です。</translation>
     </message>
 </context>
 </TS>

@@ -928,6 +928,12 @@ A copy is kept at:
 <context>
     <name>lumaplan::PrivacyPolicyPage</name>
     <message>
+        <source>Couldn't open the link. Open this address in your browser:
+%1</source>
+        <translation>링크를 열 수 없습니다. 브라우저에서 다음 주소를 열어 주세요:
+%1</translation>
+    </message>
+    <message>
         <source>Privacy policy</source>
         <translation>개인정보 처리방침</translation>
     </message>
@@ -1069,6 +1075,21 @@ See the full privacy policy for details.</source>
     <message>
         <source>The memos could not be read, so the change was not saved.</source>
         <translation>메모를 읽을 수 없어 변경 내용을 저장하지 않았습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>lumaplan::ErrorTexts</name>
+    <message>
+        <source>No internet connection. Check your network and try again.</source>
+        <translation>인터넷에 연결되어 있지 않습니다. 네트워크를 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your network and try again.</source>
+        <translation>서버가 제때 응답하지 않았습니다. 네트워크를 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>Login required.</source>
+        <translation>로그인이 필요합니다.</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cloud/cloud_error.h"
 #include "core/log.h"
 
 namespace lumaplan {
@@ -14,6 +15,19 @@ QVariantMap okAnswer() {
 
 QVariantMap failure(const QString& message) {
     return QVariantMap{{QStringLiteral("ok"), false}, {QStringLiteral("message"), message}};
+}
+
+// The failure with the error's code and, for a cloud call, the HTTP status (0: the server was never
+// reached), so that the window that shows it can put it in the user's words.
+QVariantMap failure(const std::exception& error) {
+    QVariantMap answer = failure(QString::fromUtf8(error.what()));
+    if (const auto* known = dynamic_cast<const LumaplanError*>(&error))
+        answer.insert(QStringLiteral("code"), QString::fromStdString(known->code()));
+    if (const auto* cloud = dynamic_cast<const CloudError*>(&error)) {
+        if (cloud->unreachable() || cloud->httpStatus() != 0)
+            answer.insert(QStringLiteral("httpStatus"), cloud->httpStatus());
+    }
+    return answer;
 }
 
 QVariant orNull(const std::optional<std::string>& text) {
@@ -29,9 +43,14 @@ std::optional<QString> textArgument(const QVariantMap& map, const char* key) {
 
 }  // namespace
 
-PcLinkHandlers::PcLinkHandlers(AuthSession& session, DeviceLinkService& links, DeviceIdentityService& identity,
-                               SyncCoordinator& sync, AccountDataResetService& reset, UserHandoff handoff)
-    : m_session(session), m_links(links), m_identity(identity), m_sync(sync), m_reset(reset),
+PcLinkHandlers::PcLinkHandlers(AuthSession& session, DeviceLinkService& links,
+                               DeviceIdentityService& identity, SyncCoordinator& sync,
+                               AccountDataResetService& reset, UserHandoff handoff)
+    : m_session(session),
+      m_links(links),
+      m_identity(identity),
+      m_sync(sync),
+      m_reset(reset),
       m_handoff(std::move(handoff)) {}
 
 bool PcLinkHandlers::_isRealAccount() const {
@@ -62,7 +81,8 @@ QCoro::Task<QVariantMap> PcLinkHandlers::pcLinkWithSecret(std::optional<QString>
         co_return failure(QString::fromLatin1(kMissingSecret));
     try {
         const std::string deviceId = m_identity.getDeviceId();
-        const std::optional<std::string> nick = name.isEmpty() ? std::nullopt : std::optional(name.toStdString());
+        const std::optional<std::string> nick =
+            name.isEmpty() ? std::nullopt : std::optional(name.toStdString());
         const std::string token = co_await m_links.linkWithSecret(deviceId, key.toStdString(), nick);
         co_await m_session.signInWithCustomToken(token);
         if (m_handoff)
@@ -70,7 +90,7 @@ QCoro::Task<QVariantMap> PcLinkHandlers::pcLinkWithSecret(std::optional<QString>
         co_await m_sync.syncAll();
     } catch (const std::exception& e) {
         logLine(std::string("[PcLinkHandlers] pcLinkWithSecret failed: ") + e.what());
-        co_return failure(QString::fromUtf8(e.what()));
+        co_return failure(e);
     }
     co_return okAnswer();
 }

@@ -15,6 +15,7 @@
 #include "cloud/cloud_config.h"
 #include "core/log.h"
 #include "storage/app_folders.h"
+#include "ui/l10n/error_texts.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/app_logo.h"
@@ -219,7 +220,7 @@ QCoro::Task<> PcLinkPage::_handleLink() {
     } catch (const std::exception& e) {
         logLine(std::string("[PcLinkPage] link failed: ") + e.what());
         if (self)
-            m_message->showMessage(QStringLiteral("연동에 실패했습니다: ") + QString::fromUtf8(e.what()));
+            m_message->showMessage(QStringLiteral("연동에 실패했습니다: ") + ErrorTexts::describe(e));
     }
     if (self)
         setBusy(false);
@@ -239,7 +240,7 @@ QCoro::Task<> PcLinkPage::_handleGuest() {
     } catch (const std::exception& e) {
         logLine(std::string("[PcLinkPage] guest sign-in failed: ") + e.what());
         if (self)
-            m_message->showMessage(QStringLiteral("게스트 로그인 실패: ") + QString::fromUtf8(e.what()));
+            m_message->showMessage(QStringLiteral("게스트 로그인 실패: ") + ErrorTexts::describe(e));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,7 +13,7 @@
 namespace lumaplan {
 
 PrivacyPolicyPage::PrivacyPolicyPage(DeploymentSettings deployment,
-                                     std::function<bool(const QString&)> openLink, QWidget* parent)
+                                     std::function<QCoro::Task<bool>(QString)> openLink, QWidget* parent)
     : SettingsPage(parent), m_deployment(std::move(deployment)), m_openLink(std::move(openLink)) {
     setObjectName(QStringLiteral("privacyPolicyPage"));
     auto* card = new QFrame(this);
@@ -31,13 +32,22 @@ PrivacyPolicyPage::PrivacyPolicyPage(DeploymentSettings deployment,
     layout->addWidget(m_open);
     column()->addWidget(card);
     column()->addStretch(1);
-    connect(m_open, &QPushButton::clicked, this, &PrivacyPolicyPage::openPolicy);
+    connect(m_open, &QPushButton::clicked, this, [this] { openPolicy(); });
     finishSetUp();
 }
 
-void PrivacyPolicyPage::openPolicy() {
-    if (!m_openLink || !m_openLink(m_deployment.privacyPolicyUrl()))
-        showMessage(tr("Couldn't open link."));
+QString PrivacyPolicyPage::notOpenedMessage(const QString& address) {
+    return tr("Couldn't open the link. Open this address in your browser:\n%1").arg(address);
+}
+
+QCoro::Task<> PrivacyPolicyPage::openPolicy() {
+    QPointer<PrivacyPolicyPage> self(this);
+    const QString address = m_deployment.privacyPolicyUrl();
+    bool opened = false;
+    if (m_openLink)
+        opened = co_await m_openLink(address);
+    if (self && !opened)
+        showMessage(notOpenedMessage(address));
 }
 
 void PrivacyPolicyPage::retranslate() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 #include "ui/settings/deployment_settings.h"
@@ -10,16 +12,18 @@ class QPushButton;
 namespace lumaplan {
 
 // The privacy notice: a short text and a button that opens the full privacy policy (the maker's web
-// site, "/privacy") in the system's browser; "Couldn't open link." when nothing takes the link.
+// site, "/privacy") in the system's browser; when nothing takes the link, a message with its address.
 class PrivacyPolicyPage : public SettingsPage {
     Q_OBJECT
 
 public:
-    PrivacyPolicyPage(DeploymentSettings deployment, std::function<bool(const QString&)> openLink,
+    PrivacyPolicyPage(DeploymentSettings deployment, std::function<QCoro::Task<bool>(QString)> openLink,
                       QWidget* parent = nullptr);
 
     QPushButton* openButton() const { return m_open; }
-    void openPolicy();
+    QCoro::Task<> openPolicy();
+    // The message when the policy could not be opened, naming its address.
+    static QString notOpenedMessage(const QString& address);
 
 protected:
     void retranslate() override;
@@ -27,7 +31,7 @@ protected:
 
 private:
     DeploymentSettings m_deployment;
-    std::function<bool(const QString&)> m_openLink;
+    std::function<QCoro::Task<bool>(QString)> m_openLink;
     QLabel* m_text;
     QPushButton* m_open;
 };

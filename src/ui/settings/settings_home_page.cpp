@@ -16,6 +16,7 @@
 #include "state/ui_prefs_provider.h"
 #include "state/window_call_client.h"
 #include "ui/l10n/app_localizations.h"
+#include "ui/l10n/error_texts.h"
 #include "ui/l10n/translation_installer.h"
 #include "ui/settings/app_info_page.h"
 #include "ui/settings/font_settings_page.h"
@@ -91,7 +92,7 @@ SettingsHomePage::SettingsHomePage(Arguments arguments, SettingsServices service
     unlink->setDestructive(true);
     connect(unlink, &SettingsTile::clicked, this, [this] { _unlink(); });
     connect(addTile("mobileVersionTile", IconKind::Phone), &SettingsTile::clicked, this,
-            &SettingsHomePage::_showMobileVersion);
+            [this] { _showMobileVersion(); });
 
     m_displayHeading = addSectionHeading();
     connect(addTile("themeTile", IconKind::Palette), &SettingsTile::clicked, this, [this] {
@@ -267,7 +268,11 @@ QCoro::Task<> SettingsHomePage::_linkWithKey(QString key, QString nickname) {
             co_await _refreshPcLinkStatus();
             co_return;
         }
-        const QString message = answer ? answer->value(QString::fromLatin1("message")).toString() : QString();
+        QString message = answer ? answer->value(QString::fromLatin1("message")).toString() : QString();
+        if (answer)
+            message =
+                ErrorTexts::describe(answer->value(QString::fromLatin1("code")).toString(),
+                                     answer->value(QString::fromLatin1("httpStatus"), -1).toInt(), message);
         showMessage(message.isEmpty() ? tr("Link failed.") : message);
     } catch (const std::exception& e) {
         if (self)
@@ -397,7 +402,8 @@ QCoro::Task<> SettingsHomePage::_chooseLanguage() {
     }
 }
 
-void SettingsHomePage::_showMobileVersion() {
+QCoro::Task<> SettingsHomePage::_showMobileVersion() {
+    QPointer<SettingsHomePage> self(this);
     const QString address = m_services.deployment.projectPageUrl();
     const MobileVersionChoice choice =
         m_services.askMobileVersion ? m_services.askMobileVersion(this, address) : MobileVersionChoice::Close;
@@ -405,8 +411,11 @@ void SettingsHomePage::_showMobileVersion() {
         QApplication::clipboard()->setText(address);
         showMessage(QStringLiteral("링크를 복사했습니다."));
     } else if (choice == MobileVersionChoice::Open) {
-        if (!m_services.openLink || !m_services.openLink(address))
-            showMessage(QStringLiteral("링크를 열 수 없습니다."));
+        bool opened = false;
+        if (m_services.openLink)
+            opened = co_await m_services.openLink(address);
+        if (self && !opened)
+            showMessage(QStringLiteral("링크를 열 수 없습니다.\n") + address);
     }
 }
 

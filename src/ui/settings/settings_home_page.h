@@ -62,7 +62,7 @@ public:
                            bool isDestructive);
     QCoro::Task<> _resetAllData();
     QCoro::Task<> _chooseLanguage();
-    void _showMobileVersion();
+    QCoro::Task<> _showMobileVersion();
     // Asks the question (Cancel / OK, OK in red when destructive); only OK runs the action, and a
     // failure of the action is shown as a message.
     QCoro::Task<> _confirm(QString title, QString message, std::function<QCoro::Task<>()> action,

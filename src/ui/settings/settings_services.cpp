@@ -41,7 +41,7 @@ MainWindowCall callOverSocket(const QString& path, std::chrono::milliseconds tim
 SettingsServices SettingsServices::defaults(const QString& plannerSocket) {
     SettingsServices services;
     services.callMainWindow = callOverSocket(plannerSocket, services.callTimeout, services.longCallTimeout);
-    services.openLink = &ExternalLinkServiceImpl::open;
+    services.openLink = [](QString link) { return ExternalLinkServiceImpl::open(std::move(link)); };
     services.deployment = DeploymentSettings::fromBuild();
     services.confirm = [](QWidget* parent, const ConfirmRequest& question) {
         return askToConfirm(parent, question);

@@ -41,8 +41,9 @@ struct StartupControl {
 // defaults() wires the real ones; tests answer dialogs for the user and stand in for the main window.
 struct SettingsServices {
     MainWindowCall callMainWindow;
-    // Hands a link to the system's default handler; false when nothing takes it.
-    std::function<bool(const QString& link)> openLink;
+    // Hands a link to the system's default handler; false when nothing takes it (an opener that
+    // starts and then fails included).
+    std::function<QCoro::Task<bool>(QString link)> openLink;
     DeploymentSettings deployment;
     // A question with Cancel and OK; true for OK.
     std::function<bool(QWidget* parent, const ConfirmRequest& question)> confirm;

@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "cloud/calendar_share_service.h"
+#include "ui/l10n/error_texts.h"
 #include "ui/share/shared_calendar_page.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/busy_circle.h"
@@ -541,7 +542,7 @@ QCoro::Task<> CalendarSharePage::_reload(bool fetchCode, bool connecting) {
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        m_error = QString::fromUtf8(e.what());
+        m_error = ErrorTexts::describe(e);
     }
     if (!self)
         co_return;
@@ -571,7 +572,7 @@ QCoro::Task<> CalendarSharePage::runAction(QString busyText, std::function<QCoro
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        message = failurePrefix + QString::fromUtf8(e.what());
+        message = failurePrefix + ErrorTexts::describe(e);
     }
     if (!self)
         co_return;

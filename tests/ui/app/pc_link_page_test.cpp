@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "cloud/cloud_error.h"
+#include "ui/l10n/translation_installer.h"
 #include "ui/widgets/app_logo.h"
 #include "ui/widgets/floating_message.h"
 
@@ -26,6 +28,8 @@ protected:
         };
         actions.linkWithSecret = [this](std::string secret) -> QCoro::Task<> {
             secrets.push_back(secret);
+            if (linkFailure)
+                std::rethrow_exception(linkFailure);
             if (!linkError.empty())
                 throw std::runtime_error(linkError);
             co_return;
@@ -50,6 +54,7 @@ protected:
     bool cleared = false;
     bool answer = true;
     std::string linkError;
+    std::exception_ptr linkFailure;
     std::vector<std::string> secrets;
     std::vector<QString> questions;
     int guestSignIns = 0;
@@ -93,6 +98,32 @@ TEST_F(PcLinkPageTest, AFailedLinkSaysWhyAndLeavesThePageUsable) {
     EXPECT_FALSE(page->isBusy());
     EXPECT_TRUE(page->linkButton()->isEnabled());
     EXPECT_TRUE(page->guestButton()->isEnabled());
+}
+
+// Offline, the page says in the user's language that there is no connection, never the network
+// library's text (which named an empty host: "UNAVAILABLE: 호스트 을(를) 찾을 수 없음 (HTTP 0)").
+TEST_F(PcLinkPageTest, AnOfflineLinkSaysThereIsNoConnectionInTheUsersLanguage) {
+    HttpResponse offline;
+    offline.failure = HttpResponse::Failure::Network;
+    offline.failureText = QString::fromUtf8("호스트 을(를) 찾을 수 없음");
+    linkFailure = std::make_exception_ptr(CloudError::fromResponse(offline));
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"ko", "인터넷에 연결되어 있지 않습니다. 네트워크를 확인한 뒤 다시 시도해 주세요."},
+        {"ja", "インターネットに接続されていません。ネットワークを確認してから、もう一度お試しください。"},
+        {"en", "No internet connection. Check your network and try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(TranslationInstaller::installLanguage(*qApp, c.language));
+        page->keyField()->setText("KEY-4");
+        QCoro::waitFor(page->_handleLink());
+        EXPECT_EQ(page->message()->text(),
+                  QString::fromUtf8("연동에 실패했습니다: ") + QString::fromUtf8(c.text));
+        EXPECT_TRUE(page->linkButton()->isEnabled());
+    }
 }
 
 // With no cloud configured a link cannot work: the page says how to configure one (not a network

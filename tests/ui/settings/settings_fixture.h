@@ -71,9 +71,9 @@ protected:
             shownAddresses.push_back(address);
             return mobileChoice;
         };
-        services.openLink = [this](const QString& link) {
+        services.openLink = [this](QString link) -> QCoro::Task<bool> {
             openedLinks.push_back(link);
-            return linkOpens;
+            co_return linkOpens;
         };
         services.showTutorial = [this](QWidget*) { ++tutorials; };
     }

@@ -99,6 +99,14 @@ TEST_F(SettingsHomePageTest, LinkingSendsTheTrimmedKeyAndShowsTheMainWindowsAnsw
          QJsonObject{{"ok", false}},
          {R"(pcLinkWithSecret {"secret":"KEY-3"})"},
          "Link failed."},
+        {"offline: the main window never reached the server",
+         {"KEY-4", ""},
+         QJsonObject{{"ok", false},
+                     {"message", QString::fromUtf8("UNAVAILABLE: 호스트 을(를) 찾을 수 없음 (HTTP 0)")},
+                     {"code", "unavailable"},
+                     {"httpStatus", 0}},
+         {R"(pcLinkWithSecret {"secret":"KEY-4"})"},
+         "No internet connection. Check your network and try again."},
         {"a blank key", {"   ", "desk"}, std::nullopt, {}, "Please enter a link key."},
     };
     for (const Case& c : cases) {
@@ -312,7 +320,8 @@ TEST_F(SettingsHomePageTest, TheMobileVersionDialogCopiesOrOpensTheProjectPage) 
     EXPECT_EQ(shownMessage(), "");
     linkOpens = false;
     home->_showMobileVersion();
-    EXPECT_EQ(shownMessage(), QString::fromUtf8("링크를 열 수 없습니다."));
+    // What could not be opened is named, so that it can be opened by hand.
+    EXPECT_EQ(shownMessage(), QString::fromUtf8("링크를 열 수 없습니다.\n") + page);
 }
 
 // Every tile with an action opens what it names; the help button opens the tutorial; the locked tile

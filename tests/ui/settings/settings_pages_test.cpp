@@ -225,7 +225,9 @@ TEST_F(SettingsPagesTest, AboutPagesShowTheNotesCopyTheAddressAndOpenThePolicy) 
     EXPECT_EQ(messageOf(privacy), "");
     linkOpens = false;
     privacy->openButton()->click();
-    EXPECT_EQ(messageOf(privacy), "Couldn't open link.");
+    // What could not be opened is named, so that it can be opened by hand.
+    EXPECT_EQ(messageOf(privacy),
+              "Couldn't open the link. Open this address in your browser:\nhttps://site.example/privacy");
 }
 
 // A fake start with the system: `works` says whether a change holds when read back.

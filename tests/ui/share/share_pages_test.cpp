@@ -10,6 +10,7 @@
 
 #include "state/shared_calendar_provider.h"
 #include "ui/calendar/month_grid.h"
+#include "ui/l10n/translation_installer.h"
 #include "ui/share/calendar_share_page.h"
 #include "ui/share/fake_share_backend.h"
 #include "ui/share/shared_calendar_page.h"
@@ -89,6 +90,25 @@ TEST_F(SharePagesTest, FirstOpeningLoadsAndTheNextShowsTheCachedListsAtOnce) {
     page = open();
     EXPECT_TRUE(page->isLoading());
     ASSERT_TRUE(settle(page));
+}
+
+// Opened by nobody signed in, the page says a login is needed in the page's language (Korean), not in
+// the service's English.
+TEST_F(SharePagesTest, NobodySignedInIsToldInTheUsersLanguage) {
+    testing::await(cloud.stack.session.signOut());
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"ko", "로그인이 필요합니다."}, {"ja", "ログインが必要です。"}, {"en", "Login required."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(TranslationInstaller::installLanguage(*qApp, c.language));
+        CalendarSharePage* page = open();
+        ASSERT_TRUE(settle(page));
+        ASSERT_TRUE(page->errorText());
+        EXPECT_EQ(*page->errorText(), QString::fromUtf8(c.text));
+        stack->pop();
+    }
 }
 
 TEST_F(SharePagesTest, FourCalendarsDisableAddButSlotsStillOpen) {
