@@ -81,6 +81,7 @@ public:
     static constexpr const char* kResetAt = "reset_at";
     static constexpr const char* kLastDate = "last_date";
     static constexpr const char* kCalendarPanelRatio = "pc_calendar_panel_ratio";
+    static constexpr const char* kTodoPanelShare = "pc_todo_panel_share";
     static constexpr const char* kOverlayClickThrough = "pc_overlay_click_through";
     static constexpr const char* kCalendarMemoWrap = "pc_calendar_memo_wrap";
 

@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <tuple>
 
@@ -41,6 +43,23 @@ namespace {
 void logFailure(const std::string& what, const std::exception& e) {
     logLine("[PlannerHomePage] " + what + e.what());
 }
+
+// The splitter between the to-do and the memo card, which tells its page once it has taken a new size
+// (and divided it the way it does), so that the page can size the cards by its own rules.
+class RightPanelSplitter : public QSplitter {
+public:
+    RightPanelSplitter(std::function<void()> resized, QWidget* parent)
+        : QSplitter(Qt::Vertical, parent), m_resized(std::move(resized)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QSplitter::resizeEvent(event);
+        m_resized();
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 QFrame* card(QWidget* parent, const QString& name) {
     auto* frame = new QFrame(parent);
@@ -95,17 +114,29 @@ PlannerHomePage::PlannerHomePage(PlannerEnvironment environment, Hooks hooks, QW
     auto* memoCardLayout = new QVBoxLayout(memoCard);
     memoCardLayout->setContentsMargins(0, 0, 0, 0);
     memoCardLayout->addWidget(m_memoFrame);
+    // The user moves the line between the two cards; where it was is kept (as the to-do card's share).
+    m_split = new RightPanelSplitter([this] { _fitRightSplit(); }, m_rightPanel);
+    m_split->setObjectName(QStringLiteral("rightPanelSplitter"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1 + 2 * 6);
+    m_split->addWidget(todoCard);
+    m_split->addWidget(memoCard);
+    m_split->handle(1)->setObjectName(QStringLiteral("panelLine"));
+    m_split->handle(1)->setCursor(Qt::SplitVCursor);
     auto* rightLayout = new QVBoxLayout(m_rightPanel);
     rightLayout->setContentsMargins(0, 0, 12, 12);
     rightLayout->setSpacing(0);
-    rightLayout->addWidget(todoCard, 1);
-    auto* line = new QWidget(m_rightPanel);
-    line->setFixedHeight(1 + 2 * 6);
-    line->setObjectName(QStringLiteral("panelLine"));
-    rightLayout->addWidget(line);
-    rightLayout->addWidget(memoCard, 1);
+    rightLayout->addWidget(m_split, 1);
     todoCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     memoCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] { _onRightSplitMoved(); });
+    m_shareTimer.setSingleShot(true);
+    m_shareTimer.setInterval(400);
+    connect(&m_shareTimer, &QTimer::timeout, this, [this] { _saveTodoPanelShare(); });
+    m_pendingShare = PendingSaves::instance().add([this] {
+        if (m_shareUnsaved)
+            _saveTodoPanelShare();
+    });
 
     m_rail = new SideRail;
     connect(m_rail, &SideRail::openTodoRequested, this, &PlannerHomePage::_toggleTodoCollapsed);
@@ -288,6 +319,8 @@ void PlannerHomePage::setMemoPanel(QWidget* memoPad) {
 
 void PlannerHomePage::setQuestPanel(QWidget* questPanel) {
     m_todoPanel->setQuestPanel(questPanel);
+    // The to-do card's least height now counts a quest too.
+    _fitRightSplit();
 }
 
 void PlannerHomePage::selectDay(const QDate& day, const QDate& focused) {
@@ -465,17 +498,71 @@ void PlannerHomePage::_toggleMemoCollapsed() {
 void PlannerHomePage::_applyCollapseState() {
     m_todoPanel->setCollapsed(m_todoCollapsed);
     m_memoFrame->setCollapsed(m_memoCollapsed);
-    // The open panel takes the height; a collapsed one keeps only its header.
-    auto* layout = static_cast<QVBoxLayout*>(m_rightPanel->layout());
+    m_body->setState(m_ratio, m_todoCollapsed, m_memoCollapsed);
+    _fitRightSplit();
+}
+
+void PlannerHomePage::_fitRightSplit() {
     QWidget* todoCard = m_todoPanel->parentWidget();
     QWidget* memoCard = m_memoFrame->parentWidget();
-    layout->setStretchFactor(todoCard, m_todoCollapsed ? 0 : 1);
-    layout->setStretchFactor(memoCard, m_memoCollapsed ? 0 : 1);
-    todoCard->setSizePolicy(QSizePolicy::Preferred,
-                            m_todoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
-    memoCard->setSizePolicy(QSizePolicy::Preferred,
-                            m_memoCollapsed ? QSizePolicy::Fixed : QSizePolicy::Ignored);
-    m_body->setState(m_ratio, m_todoCollapsed, m_memoCollapsed);
+    const int total = m_split->height() - m_split->handleWidth();
+    // A card's frame around its panel.
+    const auto chrome = [](QWidget* card) { return card->height() - card->contentsRect().height(); };
+    const int memoHeader = m_memoFrame->headerHeight() + chrome(memoCard);
+    // The open panel takes the height; a collapsed one keeps only its header.
+    if (m_todoCollapsed || m_memoCollapsed) {
+        QWidget* folded = m_todoCollapsed ? todoCard : memoCard;
+        QWidget* open = m_todoCollapsed ? memoCard : todoCard;
+        const int header = m_todoCollapsed ? m_todoPanel->leastHeight() + chrome(todoCard) : memoHeader;
+        m_memoFrame->setSqueezed(false);
+        folded->setFixedHeight(header);
+        open->setMinimumHeight(0);
+        open->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (total > 0)
+            m_split->setSizes(m_todoCollapsed ? QList<int>{header, std::max(0, total - header)}
+                                              : QList<int>{std::max(0, total - header), header});
+        return;
+    }
+    // The to-do card gets at least what its least rows need while the memo card keeps its header.
+    const int todoLeast =
+        std::max(0, std::min(m_todoPanel->leastHeight() + chrome(todoCard), total - memoHeader));
+    todoCard->setMinimumHeight(todoLeast);
+    todoCard->setMaximumHeight(QWIDGETSIZE_MAX);
+    memoCard->setMinimumHeight(std::max(0, std::min(memoHeader, total - todoLeast)));
+    memoCard->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (total <= 0)
+        return;
+    int todo =
+        std::clamp(int(std::lround(total * m_todoShare)), todoLeast, std::max(todoLeast, total - memoHeader));
+    // Too little room for the pad's lines: its header only, and the to-do card takes the rest.
+    const bool squeezed = total - todo < m_memoFrame->leastOpenHeight() + chrome(memoCard);
+    if (squeezed)
+        todo = std::max(todoLeast, total - memoHeader);
+    m_memoFrame->setSqueezed(squeezed);
+    m_split->setSizes({todo, std::max(0, total - todo)});
+}
+
+void PlannerHomePage::_onRightSplitMoved() {
+    const QList<int> sizes = m_split->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || m_todoCollapsed || m_memoCollapsed)
+        return;
+    m_todoShare = std::clamp(double(sizes.value(0)) / total, 0.0, 1.0);
+    QWidget* memoCard = m_memoFrame->parentWidget();
+    m_memoFrame->setSqueezed(sizes.value(1) < m_memoFrame->leastOpenHeight() + memoCard->height() -
+                                                  memoCard->contentsRect().height());
+    m_shareUnsaved = true;
+    m_shareTimer.start();
+}
+
+void PlannerHomePage::_saveTodoPanelShare() {
+    m_shareTimer.stop();
+    m_shareUnsaved = false;
+    try {
+        m_env.prefs().setDouble(LocalScope::boxName(LocalScope::kTodoPanelShare), m_todoShare);
+    } catch (const std::exception&) {
+        // Preference writes of the page fail silently.
+    }
 }
 
 void PlannerHomePage::_setCalendarPanelRatio(double ratio, bool store) {
@@ -495,6 +582,12 @@ void PlannerHomePage::_loadLayoutPreferences() {
     try {
         if (const auto ratio = m_env.prefs().getDouble(LocalScope::boxName(LocalScope::kCalendarPanelRatio)))
             m_ratio = HomeLayout::clampRatio(*ratio);
+    } catch (const std::exception&) {
+        // An unreadable value leaves the default.
+    }
+    try {
+        if (const auto share = m_env.prefs().getDouble(LocalScope::boxName(LocalScope::kTodoPanelShare)))
+            m_todoShare = std::isfinite(*share) ? std::clamp(*share, 0.0, 1.0) : kDefaultTodoShare;
     } catch (const std::exception&) {
         // An unreadable value leaves the default.
     }

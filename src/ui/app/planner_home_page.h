@@ -19,6 +19,7 @@
 
 class QLabel;
 class QSlider;
+class QSplitter;
 class QToolButton;
 class QVariantAnimation;
 
@@ -79,6 +80,10 @@ public:
     bool isLoading() const;
     DayTodosProvider& dayTodos() const { return *m_dayTodos; }
     double calendarPanelRatio() const { return m_ratio; }
+    // The to-do card's share of the right panel's height (the splitter between it and the memo card);
+    // the default halves it.
+    double todoPanelShare() const { return m_todoShare; }
+    static constexpr double kDefaultTodoShare = 0.5;
     bool isTodoCollapsed() const { return m_todoCollapsed; }
     bool isMemoCollapsed() const { return m_memoCollapsed; }
     bool clickThroughMode() const { return m_clickThrough; }
@@ -136,6 +141,7 @@ public:
     QTimer& midnightTimer();
     TodoPanel* todoPanel() const { return m_todoPanel; }
     MemoPanelFrame* memoPanelFrame() const { return m_memoFrame; }
+    QSplitter* rightSplitter() const { return m_split; }
     HomeBody* body() const { return m_body; }
     MonthHeader* monthHeader() const { return m_monthHeader; }
     SideRail* sideRail() const { return m_rail; }
@@ -176,6 +182,12 @@ private:
     QCoro::Task<> _syncThroughHook();
     void _loadLayoutPreferences();
     void _applyCollapseState();
+    // Sizes the two cards of the right panel: the to-do card its share, but never less than it needs
+    // for its least rows (TodoPanel::leastHeight) while the memo card keeps its header; a collapsed
+    // card its header only.
+    void _fitRightSplit();
+    void _onRightSplitMoved();
+    void _saveTodoPanelShare();
     void _showTodos();
     void retranslate();
     QWidget* buildOverlayActions(QWidget* bar);
@@ -198,6 +210,11 @@ private:
     // A divider drag has moved the ratio and its end has not stored it yet.
     bool m_ratioUnsaved = false;
     PendingSaves::Registration m_pendingRatio;
+    double m_todoShare = kDefaultTodoShare;
+    // A splitter drag has moved the share and it is not stored yet (it is, a moment after the drag).
+    bool m_shareUnsaved = false;
+    PendingSaves::Registration m_pendingShare;
+    QTimer m_shareTimer;
     bool m_overlayMode = false;
     bool m_clickThrough = false;
     double m_opacity = 1.0;
@@ -243,6 +260,7 @@ private:
     TodoPanel* m_todoPanel;
     MemoPanelFrame* m_memoFrame;
     QWidget* m_rightPanel;
+    QSplitter* m_split;
     SideRail* m_rail;
     HomeBody* m_body;
     FloatingMessage* m_message;

@@ -105,6 +105,10 @@ void WeeklyQuestPanel::_fitListHeight() {
     }
 }
 
+int WeeklyQuestPanel::leastOpenHeight() const {
+    return layout()->itemAt(0)->sizeHint().height() + layout()->spacing() + rowHeight();
+}
+
 void WeeklyQuestPanel::setRoom(int pixels) {
     if (pixels == m_room)
         return;

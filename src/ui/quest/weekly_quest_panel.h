@@ -41,6 +41,8 @@ public:
     // user's own collapse choice is kept apart from this.
     void setRoom(int pixels);
     bool isSqueezed() const { return m_squeezed; }
+    // The room the panel needs to show its header and one row.
+    int leastOpenHeight() const;
 
     // Whether the selected date is today (only then can a quest be ticked).
     bool isToday() const;

@@ -61,7 +61,7 @@ public:
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return QSize(200, ThemeFonts::grow(kRowHeight));
+        return QSize(200, TodoList::rowHeight());
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -128,6 +128,10 @@ private:
 };
 
 }  // namespace
+
+int TodoList::rowHeight() {
+    return ThemeFonts::grow(kRowHeight);
+}
 
 TodoList::TodoList(QWidget* parent) : TodoList({}, {}, parent) {}
 

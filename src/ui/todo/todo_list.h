@@ -54,6 +54,9 @@ public:
     // "todo-" + id + "-" + colour ("none" without one).
     static QString rowKey(const Todo& todo);
 
+    // The height of one row at the text scale in force.
+    static int rowHeight();
+
     ReorderableListView* view() const { return m_view; }
     QLabel* emptyLabel() const { return m_empty; }
 

@@ -7,20 +7,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QToolButton>
 
 #include "desktop/desktop_platform.h"
 #include "desktop/overlay_control_service.h"
 #include "planner/planner_fixture.h"
 #include "planner/todo_service.h"
+#include "planner/weekly_quest_local_store.h"
 #include "state/pending_saves.h"
 #include "support/fake_desktop_backend.h"
 #include "ui/app/home/home_body.h"
+#include "ui/app/home/home_panels.h"
 #include "ui/app/home/memo_panel_frame.h"
 #include "ui/app/home/side_rail.h"
 #include "ui/app/home/todo_panel.h"
+#include "ui/quest/weekly_quest_panel.h"
 #include "ui/todo/todo_list.h"
 #include "ui/widgets/floating_message.h"
+#include "ui/widgets/reorderable_list_view.h"
 
 namespace lumaplan {
 namespace {
@@ -283,6 +289,112 @@ TEST_F(HomeOverlayTest, ClickThroughCapsTheOpacityAndGivesItBack) {
         EXPECT_DOUBLE_EQ(page->backgroundOpacity(), c.before);
         EXPECT_DOUBLE_EQ(OverlayControlService::backgroundOpacity(), c.before);
         page->_setOverlayMode(false);
+    }
+}
+
+// The to-do card of the home page with its quest panel and memo pad, at the window sizes people use:
+// at least five to-do rows and one quest on show whatever the size (the memo pad gives way first), the
+// line between the cards moved by the user and found where it was at the next start, and a collapsed
+// memo pad giving the to-do card the whole height.
+class TodoPanelRoomTest : public PlannerHomePageTest {
+protected:
+    void SetUp() override {
+        std::vector<Todo> todos;
+        for (int i = 0; i < 8; ++i) {
+            Todo t;
+            t.id = "t" + std::to_string(i);
+            t.title = "To-do " + std::to_string(i);
+            todos.push_back(t);
+        }
+        store.saveDailyState(DateTime::local(2025, 3, 5), todos);
+        std::vector<WeeklyQuest> quests;
+        for (const char* title : {"Read", "Run", "Stretch"}) {
+            WeeklyQuest quest;
+            quest.id = title;
+            quest.title = title;
+            quest.targetPerWeek = 3;
+            quests.push_back(quest);
+        }
+        WeeklyQuestLocalStore(env()).saveQuests(quests);
+    }
+
+    std::unique_ptr<PlannerHomePage> makeHome(QSize size) {
+        auto page = std::make_unique<PlannerHomePage>(env());
+        panels = HomePanels::install(*page, env());
+        page->resize(size);
+        page->show();
+        QApplication::processEvents();
+        page->_initializeData();
+        QApplication::processEvents();
+        return page;
+    }
+
+    static int todoRowsShown(PlannerHomePage& page) {
+        QWidget* viewport = page.todoPanel()->todoList()->view()->viewport();
+        return viewport->isVisible() ? viewport->height() / TodoList::rowHeight() : 0;
+    }
+
+    static QWidget* todoCard(PlannerHomePage& page) { return page.todoPanel()->parentWidget(); }
+
+    HomePanels* panels = nullptr;
+};
+
+TEST_F(TodoPanelRoomTest, FiveRowsAndAQuestShowAtEverySizeAndTheMovedLineIsKept) {
+    struct Case {
+        QSize size;
+        bool padLines;  // room left for the memo pad's lines, not its header only
+    };
+    for (const Case& c : {Case{QSize(1400, 900), true}, Case{QSize(900, 600), false}}) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
+        m_prefs.remove("pc_todo_panel_share__guest");
+        auto page = makeHome(c.size);
+        ASSERT_EQ(page->todos().size(), 8u);
+        EXPECT_GE(todoRowsShown(*page), TodoPanel::kLeastRows);
+        WeeklyQuestPanel* quests = panels->questPanel();
+        ASSERT_NE(quests, nullptr);
+        EXPECT_FALSE(quests->isSqueezed());
+        EXPECT_TRUE(quests->findChild<QScrollArea*>()->isVisible());
+        EXPECT_GE(quests->findChild<QScrollArea*>()->height(), quests->rowHeight());
+        // The memo pad gives way first, down to its header.
+        MemoPanelFrame* pad = page->memoPanelFrame();
+        QWidget* memoCard = pad->parentWidget();
+        EXPECT_TRUE(pad->titleLabel()->isVisible());
+        EXPECT_EQ(pad->body()->isVisible(), c.padLines);
+        EXPECT_GE(memoCard->height(), pad->headerHeight());
+        EXPECT_LE(memoCard->geometry().bottom(), page->rightSplitter()->height());
+        if (!c.padLines)
+            continue;
+
+        // The user gives the to-do card half of what the pad has beyond its least; the next start finds
+        // the line there.
+        QSplitter* split = page->rightSplitter();
+        const QList<int> before = split->sizes();
+        const int moved = (before[1] - pad->leastOpenHeight()) / 2;
+        ASSERT_GT(moved, 10);
+        split->setSizes({before[0] + moved, before[1] - moved});
+        emit split->splitterMoved(split->sizes()[0] + split->handleWidth(), 1);
+        const int dragged = todoCard(*page)->height();
+        EXPECT_EQ(dragged, before[0] + moved);
+        PendingSaves::instance().flushAll();
+        EXPECT_TRUE(m_prefs.containsKey("pc_todo_panel_share__guest"));
+        page.reset();
+        auto again = makeHome(c.size);
+        EXPECT_NEAR(todoCard(*again)->height(), dragged, 1);
+        EXPECT_NEAR(again->todoPanelShare(), double(dragged) / (before[0] + before[1]), 0.01);
+
+        // A collapsed memo pad leaves the to-do card all but its own header, and gives the line back
+        // when it opens again.
+        const int rowsOpen = todoRowsShown(*again);
+        again->memoPanelFrame()->collapseButton()->click();
+        QApplication::processEvents();
+        const int total = again->rightSplitter()->height() - again->rightSplitter()->handleWidth();
+        EXPECT_EQ(todoCard(*again)->height(), total - again->memoPanelFrame()->parentWidget()->height());
+        EXPECT_LE(again->memoPanelFrame()->parentWidget()->height(),
+                  again->memoPanelFrame()->headerHeight() + 4);
+        EXPECT_GT(todoRowsShown(*again), rowsOpen);
+        again->memoPanelFrame()->collapseButton()->click();
+        QApplication::processEvents();
+        EXPECT_NEAR(todoCard(*again)->height(), dragged, 1);
     }
 }
 

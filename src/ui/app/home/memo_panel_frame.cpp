@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/painted_icon.h"
@@ -43,10 +44,32 @@ MemoPanelFrame::MemoPanelFrame(QWidget* parent) : QWidget(parent) {
     retranslate();
 }
 
+int MemoPanelFrame::headerHeight() const {
+    return layout()->itemAt(0)->sizeHint().height();
+}
+
+int MemoPanelFrame::leastOpenHeight() const {
+    return headerHeight() + ThemeFonts::grow(110);
+}
+
 void MemoPanelFrame::setCollapsed(bool collapsed) {
     m_collapsed = collapsed;
-    m_body->setVisible(!collapsed);
+    updateBody();
     retranslate();
+}
+
+void MemoPanelFrame::setSqueezed(bool squeezed) {
+    if (squeezed == m_squeezed)
+        return;
+    m_squeezed = squeezed;
+    updateBody();
+}
+
+void MemoPanelFrame::updateBody() {
+    // Only a change: showing a widget lays it out at once.
+    const bool open = !m_collapsed && !m_squeezed;
+    if (m_body->isVisibleTo(this) != open)
+        m_body->setVisible(open);
 }
 
 void MemoPanelFrame::setMemoPanel(QWidget* panel) {

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/quest/weekly_quest_panel.h"
 #include "ui/theme/theme_fonts.h"
@@ -169,6 +170,22 @@ void TodoPanel::setQuestPanel(QWidget* panel) {
     }
 }
 
+int TodoPanel::leastListHeight() {
+    // The rows and the list's frame.
+    return kLeastRows * TodoList::rowHeight() + 4;
+}
+
+int TodoPanel::leastHeight() const {
+    int height = layout()->itemAt(0)->sizeHint().height();
+    if (m_collapsed)
+        return height;
+    const QMargins margins = m_body->layout()->contentsMargins();
+    height += margins.top() + margins.bottom() + leastListHeight();
+    if (auto* quests = qobject_cast<WeeklyQuestPanel*>(m_questPanel))
+        height += quests->leastOpenHeight() + m_contentLayout->spacing();
+    return height;
+}
+
 void TodoPanel::fitQuestRoom() {
     auto* quests = qobject_cast<WeeklyQuestPanel*>(m_questPanel);
     if (!quests || m_body->height() <= 0)
@@ -176,7 +193,8 @@ void TodoPanel::fitQuestRoom() {
     // The body as laid out in the panel (the content may be pushed taller than that by what it holds).
     const QMargins margins = m_body->layout()->contentsMargins();
     const int body = m_body->height() - margins.top() - margins.bottom();
-    quests->setRoom(int(body * (1 - kListShare)) - m_contentLayout->spacing());
+    const int list = std::max(int(body * kListShare), leastListHeight());
+    quests->setRoom(std::max(0, body - list - m_contentLayout->spacing()));
 }
 
 bool TodoPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -30,9 +30,11 @@ public:
     static constexpr int kWideHeader = 520;
     // How long the body takes to change between the loading line, the list and the empty-day text.
     static constexpr int kBodyFadeMs = 300;
-    // The share of the body the to-do list keeps however many quests there are; the quest panel takes
-    // at most the rest and shows its header only when even one quest does not fit there.
+    // The share of the body the to-do list keeps however many quests there are, and never less than
+    // kLeastRows rows; the quest panel takes at most the rest and shows its header only when even one
+    // quest does not fit there.
     static constexpr double kListShare = 0.5;
+    static constexpr int kLeastRows = 5;
 
     explicit TodoPanel(QWidget* parent = nullptr);
 
@@ -58,6 +60,11 @@ public:
     QWidget* body() const { return m_body; }
     QWidget* loadingLine() const;
     bool showsLoading() const;
+    // The height the open panel needs for its header, the quest panel's header and one quest, and
+    // kLeastRows to-do rows; the header's alone while collapsed.
+    int leastHeight() const;
+    // The height of the to-do list's least rows.
+    static int leastListHeight();
 
 signals:
     void collapseToggled();
