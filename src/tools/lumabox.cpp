@@ -140,6 +140,9 @@ std::string damageLine(const lumaplan::BoxDamage& d) {
         case lumaplan::BoxDamage::Kind::DamagedFrame:
             return "damaged frame at offset " + std::to_string(d.offset) + " skipped: " + d.reason + " (" +
                    std::to_string(d.length) + " bytes" + key + ")";
+        case lumaplan::BoxDamage::Kind::DamagedSpan:
+            return "damaged bytes at offset " + std::to_string(d.offset) + " skipped: " + d.reason + " (" +
+                   std::to_string(d.length) + " bytes, every frame in them lost)";
         case lumaplan::BoxDamage::Kind::TornTail:
             return "damaged tail at offset " + std::to_string(d.offset) + ": " + d.reason + " (" +
                    std::to_string(d.length) + " bytes of an unfinished write would be cut on opening)";
@@ -210,6 +213,8 @@ const char* kindName(lumaplan::BoxDamage::Kind kind) {
     switch (kind) {
         case lumaplan::BoxDamage::Kind::DamagedFrame:
             return "damagedFrame";
+        case lumaplan::BoxDamage::Kind::DamagedSpan:
+            return "damagedSpan";
         case lumaplan::BoxDamage::Kind::TornTail:
             return "tornTail";
         default:

@@ -162,7 +162,8 @@ void Box::_recover(std::shared_ptr<const BoxFileBytes> content, std::vector<BoxD
     const std::uint64_t size = content->bytes().size();
     content.reset();
     const BoxDamage& last = report.damage.back();
-    const bool skippedFrames = report.damage.size() > 1 || last.kind == BoxDamage::Kind::DamagedFrame;
+    const bool skippedFrames = report.damage.size() > 1 || last.kind == BoxDamage::Kind::DamagedFrame ||
+                               last.kind == BoxDamage::Kind::DamagedSpan;
     if (!report.backup.empty()) {
         logLine("Recovering corrupted box.");
         try {

@@ -91,6 +91,51 @@ std::optional<BoxKey> BoxFrameReader::keyOf(std::uint64_t offset, std::uint32_t 
     return std::nullopt;
 }
 
+std::optional<std::uint64_t> BoxFrameReader::nextWholeFrame(std::uint64_t from) const {
+    constexpr std::uint8_t kIntegerKey = static_cast<std::uint8_t>(box::KeyKind::Integer);
+    constexpr std::uint8_t kTextKey = static_cast<std::uint8_t>(box::KeyKind::Text);
+    const std::uint64_t size = m_bytes.size();
+    for (std::uint64_t offset = from; offset + box::kMinFrameLength <= size; ++offset) {
+        // Only a length that fits and a key kind that exists are worth a checksum: most offsets of
+        // damaged bytes fail these at once.
+        const std::uint32_t length = loadUint32(m_bytes.data() + offset);
+        if (length < box::kMinFrameLength || length > size - offset)
+            continue;
+        const std::uint8_t keyKind = m_bytes[offset + box::kLengthFieldSize];
+        if (keyKind != kIntegerKey && keyKind != kTextKey)
+            continue;
+        std::uint32_t checked = 0;
+        if (shapeAt(offset, checked) == Shape::Whole)
+            return offset;
+    }
+    return std::nullopt;
+}
+
+bool BoxFrameReader::wholeButForLength() const {
+    const std::uint64_t remaining = m_bytes.size() - m_offset;
+    if (remaining < box::kMinFrameLength || remaining > UINT32_MAX)
+        return false;
+    std::uint8_t length[box::kLengthFieldSize];
+    storeUint32(length, static_cast<std::uint32_t>(remaining));
+    const std::uint8_t* start = m_bytes.data() + m_offset;
+    const std::uint32_t crc =
+        boxChecksum(start + box::kLengthFieldSize, remaining - box::kLengthFieldSize - box::kChecksumSize,
+                    boxChecksum(length, sizeof length));
+    return crc == loadUint32(start + remaining - box::kChecksumSize);
+}
+
+BoxFrameReader::Status BoxFrameReader::resync(BoxDamage::Kind kind, std::string reason,
+                                              std::optional<std::string> skipReason) {
+    const std::optional<std::uint64_t> next = nextWholeFrame(m_offset + 1);
+    if (!next)
+        return stop(Status::Damaged, kind, std::move(reason));
+    m_damage = BoxDamage{BoxDamage::Kind::DamagedSpan, m_offset, *next - m_offset, std::nullopt,
+                         skipReason.value_or(reason) + "; reading resumed at the next whole frame, offset " +
+                             std::to_string(*next)};
+    m_offset = *next;
+    return Status::Skipped;
+}
+
 BoxFrameReader::Status BoxFrameReader::readNext() {
     if (m_stopped)
         return *m_stopped;
@@ -113,15 +158,20 @@ BoxFrameReader::Status BoxFrameReader::readNext() {
         case Shape::LengthBelowMinimum: {
             const auto tail = m_bytes.subspan(m_offset);
             const bool zeros = std::all_of(tail.begin(), tail.end(), [](std::uint8_t b) { return b == 0; });
-            return stop(Status::Damaged, zeros ? BoxDamage::Kind::TornTail : BoxDamage::Kind::DamagedTail,
-                        "frame length " + std::to_string(length) + " is below the minimum" +
-                            (zeros ? " (zeros to the end: a write that never reached the disk)" : ""));
+            return resync(zeros ? BoxDamage::Kind::TornTail : BoxDamage::Kind::DamagedTail,
+                          "frame length " + std::to_string(length) + " is below the minimum" +
+                              (zeros ? " (zeros to the end: a write that never reached the disk)" : ""));
         }
-        // Torn frame: the append was cut short (or the length field is damaged and points past the end).
-        case Shape::PastTheEnd:
-            return stop(Status::Damaged, BoxDamage::Kind::TornTail,
-                        "torn frame: length " + std::to_string(length) + " but " + std::to_string(remaining) +
-                            " bytes remain");
+        // Torn frame: the append was cut short, unless the length field is damaged, which the frames
+        // after it or the frame's own checksum show.
+        case Shape::PastTheEnd: {
+            const bool damagedLength = wholeButForLength();
+            const std::string lengths =
+                std::to_string(length) + " but " + std::to_string(remaining) + " bytes remain";
+            return resync(damagedLength ? BoxDamage::Kind::DamagedTail : BoxDamage::Kind::TornTail,
+                          (damagedLength ? "damaged frame length " : "torn frame: length ") + lengths,
+                          "damaged frame length " + lengths);
+        }
         // Changed bytes. The length may be changed too: it is trusted only when a whole frame with a good
         // checksum starts where it says this one ends; then only this frame is lost and reading resumes.
         case Shape::ChecksumMismatch: {
@@ -133,7 +183,7 @@ BoxFrameReader::Status BoxFrameReader::readNext() {
                 m_offset = next;
                 return Status::Skipped;
             }
-            return stop(Status::Damaged, BoxDamage::Kind::DamagedTail, "checksum mismatch");
+            return resync(BoxDamage::Kind::DamagedTail, "checksum mismatch");
         }
     }
     const std::uint8_t* start = m_bytes.data() + m_offset;

@@ -41,6 +41,9 @@ struct BoxDamage {
         DamagedTail,
         // One frame whose bytes changed, skipped: the frame after it is whole, so its bounds are known.
         DamagedFrame,
+        // Bytes whose frame bounds are lost (a damaged length field, bytes cut out of the middle), skipped
+        // up to the next whole frame with a good checksum: every frame that started in them is lost.
+        DamagedSpan,
         // A frame with a good checksum whose key or value this version cannot read (a newer version
         // may): not damage, and never dropped.
         Unreadable,
@@ -60,13 +63,17 @@ struct BoxDamage {
 //   - Frame: a whole frame with a good checksum, decoded (frame());
 //   - Skipped: a frame whose checksum does not match (bytes changed after writing) but whose length
 //     leads to a whole frame with a good checksum: the length is confirmed, so only this frame is lost
-//     (damage()), and reading goes on after it;
+//     (damage()), and reading goes on after it.
+//     When the frame's bounds are unknown (its length is below 8, points past the end, or leads to no
+//     whole frame), the reader searches forward for the next offset where a whole frame with a good
+//     checksum starts; if there is one, the bytes up to it are Skipped as a DamagedSpan and reading
+//     goes on from there;
 //   - End: every byte was read;
-//   - Damaged: the bytes from offset() on hold no whole frame with a good checksum, and where the next
-//     frame would start is unknown. damage() tells a torn tail (a crash during an append: fewer bytes
-//     than the length announces, fewer than 4 bytes, or zeros to the end) from a damaged one (a length
-//     below 8, a checksum mismatch with nothing readable after the frame). Everything from offset() on
-//     is lost. Stops for good;
+//   - Damaged: the bytes from offset() on hold no whole frame with a good checksum anywhere. damage()
+//     tells a torn tail (a crash during an append: fewer bytes than the length announces, fewer than 4
+//     bytes, or zeros to the end) from a damaged one (a length below 8, a checksum mismatch, or a last
+//     frame that is whole but for its length field). Everything from offset() on is lost. Stops for
+//     good;
 //   - Invalid: a frame with a good checksum whose key or value cannot be read (an unknown type id,
 //     an unsupported key kind, counts past its end). The bytes are as written, so the frame is not
 //     damage: the caller must not cut it off. message() gives the reason. Stops for good.
@@ -99,6 +106,13 @@ private:
     // What the bytes at `offset` hold as a frame, without decoding it.
     enum class Shape { Whole, TornLength, LengthBelowMinimum, PastTheEnd, ChecksumMismatch };
     Shape shapeAt(std::uint64_t offset, std::uint32_t& length) const;
+    // The first offset after `from` where a whole frame with a good checksum starts, if any.
+    std::optional<std::uint64_t> nextWholeFrame(std::uint64_t from) const;
+    // Whether the bytes from m_offset to the end are one whole frame but for a changed length field.
+    bool wholeButForLength() const;
+    // Skips to the next whole frame (Skipped, a DamagedSpan, with `skipReason` when given) or stops as
+    // `kind` with `reason` when there is none.
+    Status resync(BoxDamage::Kind kind, std::string reason, std::optional<std::string> skipReason = {});
     Status stop(Status status, BoxDamage::Kind kind, std::string reason);
     std::optional<BoxKey> keyOf(std::uint64_t offset, std::uint32_t length) const;
 

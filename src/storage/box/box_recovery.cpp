@@ -6,7 +6,8 @@ namespace lumaplan {
 
 bool BoxRecoveryReport::lostData() const {
     return std::any_of(damage.begin(), damage.end(), [](const BoxDamage& d) {
-        return d.kind == BoxDamage::Kind::DamagedTail || d.kind == BoxDamage::Kind::DamagedFrame;
+        return d.kind == BoxDamage::Kind::DamagedTail || d.kind == BoxDamage::Kind::DamagedFrame ||
+               d.kind == BoxDamage::Kind::DamagedSpan;
     });
 }
 
@@ -34,6 +35,9 @@ std::string describeDamage(const BoxDamage& d) {
                    key + ": " + d.reason + ")";
         case BoxDamage::Kind::DamagedFrame:
             return "damaged frame" + at + " skipped (" + bytes + " lost" + key + ": " + d.reason + ")";
+        case BoxDamage::Kind::DamagedSpan:
+            return "damaged bytes" + at + " skipped (" + bytes +
+                   " lost, the frames in them with it: " + d.reason + ")";
         case BoxDamage::Kind::Unreadable:
             return "unreadable frame" + at + " (" + bytes + key + ": " + d.reason + ")";
     }

@@ -65,8 +65,20 @@ TEST(BoxFrameReaderTest, ReadsValueAndDeletionFramesWithTheirPlaces) {
     EXPECT_EQ(back.offset, kGood.size());
 }
 
+Bytes cut(Bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+
+Bytes withLength(Bytes b, std::size_t at, std::uint32_t length) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    return b;
+}
+
 // Each damaged tail keeps the frames before it and reports where the loss starts. A tail that a crash
-// during an append leaves (torn) is told from one whose bytes changed (damaged).
+// during an append leaves (torn) is told from one whose bytes changed (damaged). Nothing whole follows
+// the bad frame in any of these.
 TEST(BoxFrameReaderTest, DamagedTailsStopAtTheFirstBadFrame) {
     const std::size_t second = kFirst.size();
     const std::size_t third = kFirst.size() + kSecond.size();
@@ -79,24 +91,21 @@ TEST(BoxFrameReaderTest, DamagedTailsStopAtTheFirstBadFrame) {
         Kind kind;
         const char* reason;
     };
-    auto cut = [](Bytes b, std::size_t size) {
-        b.resize(size);
-        return b;
-    };
     const std::vector<Case> cases = {
         {"last frame cut short", cut(kGood, kGood.size() - 1), 2, third, Kind::TornTail, "torn frame"},
         {"only two bytes of a length", concat({kFirst, Bytes{13, 0}}), 1, second, Kind::TornTail,
          "torn frame"},
         {"last frame's checksum byte changed", withByte(kGood, kGood.size() - 1, kGood.back() ^ 0x01), 2,
          third, Kind::DamagedTail, "checksum mismatch"},
-        {"length below eight", withByte(kGood, second, 7), 1, second, Kind::DamagedTail, "below the minimum"},
-        {"length past the end", withByte(kGood, third, 200), 2, third, Kind::TornTail, "torn frame"},
+        {"last frame's length below eight", withByte(kGood, third, 7), 2, third, Kind::DamagedTail,
+         "below the minimum"},
+        // The frame is all there and its checksum holds for its real length: not a write cut short.
+        {"last frame's length past the end", withByte(kGood, third, 200), 2, third, Kind::DamagedTail,
+         "damaged frame length"},
         {"zeros after the last frame", concat({kGood, Bytes(16, 0)}), 3, kGood.size(), Kind::TornTail,
          "below the minimum"},
-        {"changed length leads into the next frame", withByte(kGood, second, kSecond[0] + 1), 1, second,
-         Kind::DamagedTail, "checksum mismatch"},
-        {"two damaged frames in a row", withByte(withByte(kGood, 14, 'b'), second + 8, 0xFF), 0, 0,
-         Kind::DamagedTail, "checksum mismatch"},
+        {"middle frame cut short at the end", concat({kFirst, cut(kSecond, 9)}), 1, second, Kind::TornTail,
+         "torn frame"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +118,77 @@ TEST(BoxFrameReaderTest, DamagedTailsStopAtTheFirstBadFrame) {
         EXPECT_EQ(back.damage.offset, c.lossOffset);
         EXPECT_EQ(back.damage.length, c.bytes.size() - c.lossOffset);
         EXPECT_NE(back.message.find(c.reason), std::string::npos) << back.message;
+    }
+}
+
+// When a frame's bounds are lost (its length field changed, or bytes cut out of the middle), reading
+// goes on at the next whole frame with a good checksum: only the frames that started in the skipped
+// bytes are lost, never everything after them.
+TEST(BoxFrameReaderTest, LostFrameBoundsResumeAtTheNextWholeFrame) {
+    const std::size_t second = kFirst.size();
+    const std::size_t third = kFirst.size() + kSecond.size();
+    const Bytes fourth = frame(textKey("z"), ByteBuilder().tText("kept").bytes());
+    const Bytes good = concat({kGood, fourth});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint64_t skippedOffset;
+        std::uint64_t skippedLength;
+        std::vector<BoxKey> keysRead;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"middle length far past the end",
+         withLength(good, second, 0xFFFFFF00u),
+         second,
+         kSecond.size(),
+         {0u, 0u, "z"},
+         "damaged frame length"},
+        {"middle length below eight",
+         withByte(good, second, 7),
+         second,
+         kSecond.size(),
+         {0u, 0u, "z"},
+         "below the minimum"},
+        {"first length with a flipped bit",
+         withByte(good, 0, good[0] ^ 0x40),
+         0,
+         kFirst.size(),
+         {"k", 0u, "z"},
+         "frame length"},
+        {"changed length leads into the next frame",
+         withByte(good, second, kSecond[0] + 1),
+         second,
+         kSecond.size(),
+         {0u, 0u, "z"},
+         "checksum mismatch"},
+        {"two damaged frames in a row",
+         withByte(withByte(good, 14, 'b'), second + 8, 0xFF),
+         0,
+         third,
+         {0u, "z"},
+         "checksum mismatch"},
+        {"bytes cut out of the middle",
+         concat({kFirst, Bytes(kSecond.begin(), kSecond.begin() + 6), kThird, fourth}),
+         second,
+         6,
+         {0u, 0u, "z"},
+         "checksum mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadBack back = readAll(c.bytes);
+        EXPECT_EQ(back.status, Status::End);
+        EXPECT_EQ(back.offset, c.bytes.size());
+        ASSERT_EQ(back.skipped.size(), 1u);
+        EXPECT_EQ(back.skipped[0].kind, BoxDamage::Kind::DamagedSpan);
+        EXPECT_EQ(back.skipped[0].offset, c.skippedOffset);
+        EXPECT_EQ(back.skipped[0].length, c.skippedLength);
+        EXPECT_NE(back.skipped[0].reason.find(c.reason), std::string::npos) << back.skipped[0].reason;
+        std::vector<BoxKey> keys;
+        for (const BoxFrame& frame : back.frames)
+            keys.push_back(frame.key);
+        EXPECT_EQ(keys, c.keysRead);
     }
 }
 

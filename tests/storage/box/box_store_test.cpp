@@ -207,6 +207,42 @@ TEST_F(BoxStoreTest, DamagedMiddleFrameIsSkippedAfterTheFileIsKeptWhole) {
     EXPECT_TRUE(store.takeRecoveryReports().empty()) << "reported once";
 }
 
+// A damaged length field in the middle of a file loses that frame only: the frames after it were
+// written and acknowledged long before, so they are found again, and the loss is reported as a loss.
+TEST_F(BoxStoreTest, DamagedLengthInTheMiddleLosesOnlyItsFrame) {
+    std::vector<Bytes> frames;
+    for (std::uint32_t key = 1; key <= 30; ++key)
+        frames.push_back(frame(intKey(key), ByteBuilder().tText("memo " + std::to_string(key)).bytes()));
+    Bytes damaged;
+    std::size_t fifteenth = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i == 14)
+            fifteenth = damaged.size();
+        damaged.insert(damaged.end(), frames[i].begin(), frames[i].end());
+    }
+    for (int i = 0; i < 4; ++i)
+        damaged[fifteenth + i] = static_cast<std::uint8_t>(0xFFFFFF00u >> (8 * i));
+    writeFile(boxFile("memos"), damaged);
+
+    auto box = store.openBox("memos");
+    EXPECT_EQ(box->keys().size(), 29u);
+    EXPECT_FALSE(box->containsKey(15u));
+    EXPECT_EQ(box->get(30u), BoxValue("memo 30"));
+
+    auto reports = store.takeRecoveryReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].action, BoxRecoveryReport::Action::Repaired);
+    EXPECT_TRUE(reports[0].lostData()) << "a lost acknowledged frame is never an unfinished write";
+    EXPECT_EQ(readFile(reports[0].backup), damaged);
+    ASSERT_EQ(reports[0].damage.size(), 1u);
+    EXPECT_EQ(reports[0].damage[0].kind, BoxDamage::Kind::DamagedSpan);
+    EXPECT_EQ(reports[0].damage[0].offset, fifteenth);
+    EXPECT_EQ(reports[0].damage[0].length, frames[14].size());
+    box->close();
+    EXPECT_EQ(store.openBox("memos")->keys().size(), 29u);
+    EXPECT_TRUE(store.takeRecoveryReports().empty()) << "the file was repaired";
+}
+
 // Leaving damage as it is (a command that only reads), or failing to keep a copy, changes nothing: the
 // box reads what it can and refuses writes.
 TEST_F(BoxStoreTest, DamageLeftAsItIsOpensTheBoxToReadOnly) {
