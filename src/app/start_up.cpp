@@ -30,6 +30,7 @@
 #include "cloud/cloud_services.h"
 #include "cloud/session_account_source.h"
 #include "core/log.h"
+#include "core/lumaplan_error.h"
 #include "desktop/startup_service_impl.h"
 #include "lumaplan/build_info.h"
 #include "planner/guest_data_manager.h"
@@ -168,8 +169,13 @@ void StartUp::runSteps() {
     m_dataLock = std::make_unique<PlannerDataLock>(QStringLiteral("Lumaplan"));
     const std::optional<PlannerDataLock::Holder> holder = PlannerDataLock::holder();
     const auto wait = holder && holder->untilStopped ? std::chrono::seconds(0) : std::chrono::seconds(10);
-    if (!m_dataLock->acquire(wait)) {
-        refuseBesideDataHolder();
+    try {
+        if (!m_dataLock->acquire(wait)) {
+            refuseBesideDataHolder();
+            return;
+        }
+    } catch (const LumaplanError& error) {
+        refuseWithoutDataLock(QString::fromStdString(error.what()));
         return;
     }
 
@@ -182,6 +188,16 @@ void StartUp::runSteps() {
     saveOnEveryEnd();
     showMainWindow();
     finishMainWindow();
+}
+
+void StartUp::refuseWithoutDataLock(const QString& cause) {
+    const QString message = QStringLiteral("Lumaplan cannot start: it cannot lock its data (%1).").arg(cause);
+    logLine("[StartUp] " + message.toStdString());
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
+    m_dataLock.reset();
+    m_outcome = false;
 }
 
 void StartUp::refuseBesideDataHolder() {

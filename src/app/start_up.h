@@ -82,6 +82,8 @@ private:
     // The planner's data is held by another process (lumaplan-cli cloud watch, or a command that does
     // not end): says so and ends the start.
     void refuseBesideDataHolder();
+    // The data lock could not be taken for a reason other than a holder (no space, no access).
+    void refuseWithoutDataLock(const QString& cause);
 
     QStringList m_arguments;
     PlannerEnvironment m_env;

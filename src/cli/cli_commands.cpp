@@ -18,6 +18,8 @@
 #include "cli/share_commands.h"
 #include "cli/startup_command.h"
 #include "cloud/await_task.h"
+#include "cloud/calendar_share_service.h"
+#include "core/lumaplan_error.h"
 #include "state/planner_data_lock.h"
 #include "state/window_call_address.h"
 #include "state/window_call_client.h"
@@ -215,8 +217,12 @@ int runBesidePlanner(const QString& name, const QStringList& arguments, const Cl
             if (const auto* failed = std::get_if<Failed>(&reply))
                 return fail(failed->message);
         }
-        if (lock.acquire(std::chrono::milliseconds(0)))
-            return runHere(name, arguments);
+        try {
+            if (lock.acquire(std::chrono::milliseconds(0)))
+                return runHere(name, arguments);
+        } catch (const LumaplanError& error) {
+            return fail(std::string("cannot lock the planner's data: ") + error.what());
+        }
         const std::optional<PlannerDataLock::Holder> holder = PlannerDataLock::holder();
         if (holder && holder->untilStopped) {
             return fail(PlannerDataLock::describe(*holder).toStdString() +
@@ -247,7 +253,11 @@ CliOptions takeGlobalOptions(QStringList& arguments) {
             if (arguments.isEmpty() || arguments.front().trimmed().isEmpty() ||
                 arguments.front().startsWith("--"))
                 throw UsageError{"--account needs a user id (or guest)"};
-            options.account = arguments.takeFirst().toStdString();
+            const QString account = arguments.takeFirst();
+            // An id names box files: only what an account id is made of, never a path or a space.
+            if (account != QLatin1String("guest") && !CalendarShareService::isPlainUid(account.toStdString()))
+                throw UsageError{"--account needs a user id (or guest), not '" + account.toStdString() + "'"};
+            options.account = account.toStdString();
         } else {
             break;
         }

@@ -1,19 +1,28 @@
 #include "state/planner_data_lock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
+#include <algorithm>
+#include <filesystem>
 
+#include "core/lumaplan_error.h"
 #include "storage/app_folders.h"
 #include "storage/private_files.h"
+#include "storage/process_lock.h"
 
 namespace lumaplan {
 
 namespace {
+
+std::filesystem::path lockFile() {
+    return AppFolders::applicationSupport() / "planner-data.lock";
+}
 
 QString notePath() {
     return PlannerDataLock::path() + QStringLiteral(".holder");
@@ -34,28 +43,23 @@ QString PlannerDataLock::path() {
 }
 
 bool PlannerDataLock::isHeld() const {
-    return m_lock && m_lock->isLocked();
+    return m_lock != nullptr;
 }
 
 bool PlannerDataLock::acquire(std::chrono::milliseconds wait) {
     if (isHeld())
         return true;
-    const QString file = path();
-    try {
-        createPrivateFolders(AppFolders::applicationSupport());
-    } catch (const std::exception&) {
-        return false;
+    createPrivateFolders(AppFolders::applicationSupport());
+    const std::filesystem::path file = lockFile();
+    const QDeadlineTimer deadline(wait);
+    // Only a live holder keeps the lock: one that died, at whatever moment, left it free.
+    while (!(m_lock = ProcessLock::tryTake(file))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, deadline.remainingTime())));
     }
-    auto lock = std::make_unique<QLockFile>(file);
-    // Only a holder that died leaves the lock free, however long a live one holds it.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(static_cast<int>(wait.count())))
-        return false;
-    m_lock = std::move(lock);
-    // Data files are the user's alone.
-    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    QFile::setPermissions(file, kOwnerOnly);
     // The note is advice for the message of a process that waits; the lock itself decides.
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QSaveFile note(notePath());
     if (note.open(QIODevice::WriteOnly)) {
         note.setPermissions(kOwnerOnly);
@@ -72,22 +76,19 @@ void PlannerDataLock::release() {
     if (!isHeld())
         return;
     QFile::remove(notePath());
-    m_lock->unlock();
     m_lock.reset();
 }
 
 std::optional<PlannerDataLock::Holder> PlannerDataLock::holder() {
-    QLockFile lock(path());
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) {
-        lock.unlock();
-        return std::nullopt;
+    const std::filesystem::path file = lockFile();
+    try {
+        if (ProcessLock::tryTake(file) != nullptr)
+            return std::nullopt;
+    } catch (const LumaplanError&) {
+        return std::nullopt;  // nobody can hold what cannot be opened
     }
     Holder holder;
-    QString host;
-    QString app;
-    if (!lock.getLockInfo(&holder.processId, &host, &app))
-        holder.processId = 0;
+    holder.processId = ProcessLock::holderProcessId(file).value_or(0);
     QFile note(notePath());
     if (note.open(QIODevice::ReadOnly) && note.size() < 4096) {
         const QJsonObject json = QJsonDocument::fromJson(note.readAll()).object();

@@ -5,16 +5,17 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
-
 namespace lumaplan {
+
+class ProcessLock;
 
 // Who has the planner's data (its box files) open: the planner for its whole run, or one lumaplan-cli
 // run that found no planner to hand its command to. The holder writes what it is beside the lock, so
 // that a process that waits for the data can say who has it ("Lumaplan", "lumaplan-cli cloud watch").
 //
-// The lock is a lock file in the application-support folder (one per data folder); a holder that
-// died leaves it free. Acquiring waits at most the given time, never for ever. One per process.
+// The lock is a kernel lock on a lock file in the application-support folder (one per data folder,
+// see ProcessLock): a holder that died, at whatever moment, leaves it free. Acquiring waits at most the
+// given time, and only while another process holds the lock. One per process.
 class PlannerDataLock {
 public:
     struct Holder {
@@ -29,8 +30,10 @@ public:
     PlannerDataLock(const PlannerDataLock&) = delete;
     PlannerDataLock& operator=(const PlannerDataLock&) = delete;
 
-    // Takes the lock, waiting at most `wait`; true when this process holds it now (also when it did
-    // already).
+    // Takes the lock, waiting at most `wait` for another holder to let go; true when this process holds
+    // it now (also when it did already), false when another process still holds it. Throws LumaplanError
+    // naming the cause (no space, permission denied, a folder that is not the user's) when the lock
+    // cannot be taken for any other reason: that is never worth waiting for.
     bool acquire(std::chrono::milliseconds wait);
     bool isHeld() const;
     void release();
@@ -45,7 +48,7 @@ public:
 private:
     QString m_what;
     bool m_untilStopped;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
 };
 
 }  // namespace lumaplan

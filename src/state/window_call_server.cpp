@@ -1,8 +1,8 @@
 #include "state/window_call_server.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -10,7 +10,9 @@
 #include <variant>
 
 #include "core/log.h"
+#include "core/lumaplan_error.h"
 #include "state/window_call_wire.h"
+#include "storage/process_lock.h"
 
 namespace lumaplan {
 
@@ -141,15 +143,16 @@ WindowCallServer::Listening WindowCallServer::listen() {
         return Listening::Serving;
     if (m_path.isEmpty())
         return Listening::Unavailable;
-    // The lock says who serves the path; a lock left by a process that died counts as free.
-    auto lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            return Listening::AlreadyServed;
-        logLine("[WindowCall] cannot lock " + m_path.toStdString());
+    // The lock says who serves the path; a lock left by a process that died, however it died, is free.
+    std::unique_ptr<ProcessLock> lock;
+    try {
+        lock = ProcessLock::tryTake(QFile::encodeName(m_path + QStringLiteral(".lock")).toStdString());
+    } catch (const LumaplanError& error) {
+        logLine(std::string("[WindowCall] cannot serve ") + m_path.toStdString() + ": " + error.what());
         return Listening::Unavailable;
     }
+    if (!lock)
+        return Listening::AlreadyServed;
     // A socket file left behind by a process that died.
     QLocalServer::removeServer(m_path);
     auto* server = new QLocalServer(this);

@@ -13,9 +13,10 @@
 #include <optional>
 
 class QLocalServer;
-class QLockFile;
 
 namespace lumaplan {
+
+class ProcessLock;
 
 // Serves inter-window calls on a local socket (the form is in window_call_wire.h): the main window's
 // calls for the settings window and a running planner's commands. One call per connection; calls on
@@ -83,7 +84,7 @@ private:
     QString m_path;
     Options m_options;
     std::uint32_t m_peerUser;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
     QLocalServer* m_server = nullptr;
     Handler m_handler;
     int m_open = 0;

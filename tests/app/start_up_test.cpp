@@ -218,6 +218,21 @@ TEST_F(StartUpTest, ThePlannerDoesNotStartBesideACloudWatchAndSaysWhy) {
     EXPECT_EQ(log.back().find("UNCAUGHT"), std::string::npos) << log.back();
 }
 
+// A data lock that cannot be taken for another reason than a holder (here a folder in the way) is
+// named at once, never reported as data in use by another program after a wait.
+TEST_F(StartUpTest, ThePlannerNamesWhyItCannotLockItsData) {
+    StartUp::initAppFolders();
+    fs::create_directories(support() / "planner-data.lock");
+    StartUp startUp({});
+    EXPECT_FALSE(start(startUp));
+    EXPECT_EQ(startUp.window(), nullptr);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("cannot lock its data"), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find("planner-data.lock: Is a directory"), std::string::npos) << log.back();
+    EXPECT_EQ(log.back().find("in use by"), std::string::npos) << log.back();
+    EXPECT_EQ(log.back().find("UNCAUGHT"), std::string::npos) << log.back();
+}
+
 TEST_F(StartUpTest, AFailingStepEndsTheSequenceWithAZoneReport) {
     writeText(support() / "boxes", "a file where the box folder belongs");
     StartUp startUp({});
