@@ -56,7 +56,23 @@ FirestoreDocument rowDocument(const Statement& statement) {
 
 }  // namespace
 
-DocumentCache::DocumentCache(const std::filesystem::path& file) {
+DocumentCache::DocumentCache(const std::filesystem::path& file) : m_file(file) {}
+
+sqlite3* DocumentCache::db() const {
+    if (m_db == nullptr) {
+        try {
+            openFile();
+        } catch (...) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw;
+        }
+    }
+    return m_db;
+}
+
+void DocumentCache::openFile() const {
+    const std::filesystem::path& file = m_file;
     if (file != ":memory:") {
         // Owner-only before SQLite opens it: SQLite gives its journal files the database's mode.
         if (file.has_parent_path())
@@ -89,7 +105,7 @@ DocumentCache::DocumentCache(const std::filesystem::path& file) {
     }
 }
 
-void DocumentCache::open(const std::filesystem::path& file) {
+void DocumentCache::open(const std::filesystem::path& file) const {
     if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -99,7 +115,7 @@ void DocumentCache::open(const std::filesystem::path& file) {
     sqlite3_busy_timeout(m_db, 2000);
 }
 
-void DocumentCache::createSchema() {
+void DocumentCache::createSchema() const {
     exec("PRAGMA journal_mode=WAL");
     exec(
         "CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, parent TEXT NOT NULL, "
@@ -115,7 +131,7 @@ DocumentCache::~DocumentCache() {
 
 void DocumentCache::exec(const char* sql) const {
     char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string reason = error ? error : "unknown error";
         sqlite3_free(error);
         throw LumaplanError("Document cache: " + reason);
@@ -124,35 +140,35 @@ void DocumentCache::exec(const char* sql) const {
 
 void DocumentCache::put(const FirestoreDocument& document) {
     Statement statement(
-        m_db, "INSERT OR REPLACE INTO documents (path, parent, data, update_time) VALUES (?, ?, ?, ?)");
+        db(), "INSERT OR REPLACE INTO documents (path, parent, data, update_time) VALUES (?, ?, ?, ?)");
     statement.bind(1, document.path);
     statement.bind(2, document.parent());
     statement.bind(3, document.data.dump());
     statement.bind(4, document.updateTime);
     statement.step();
-    Statement known(m_db, "DELETE FROM missing WHERE path = ?");
+    Statement known(db(), "DELETE FROM missing WHERE path = ?");
     known.bind(1, document.path);
     known.step();
 }
 
 void DocumentCache::remove(const std::string& path) {
-    Statement statement(m_db, "DELETE FROM documents WHERE path = ?");
+    Statement statement(db(), "DELETE FROM documents WHERE path = ?");
     statement.bind(1, path);
     statement.step();
-    Statement missing(m_db, "INSERT OR IGNORE INTO missing (path) VALUES (?)");
+    Statement missing(db(), "INSERT OR IGNORE INTO missing (path) VALUES (?)");
     missing.bind(1, path);
     missing.step();
 }
 
 bool DocumentCache::knows(const std::string& path) const {
     Statement statement(
-        m_db, "SELECT 1 FROM documents WHERE path = ?1 UNION ALL SELECT 1 FROM missing WHERE path = ?1");
+        db(), "SELECT 1 FROM documents WHERE path = ?1 UNION ALL SELECT 1 FROM missing WHERE path = ?1");
     statement.bind(1, path);
     return statement.step();
 }
 
 std::optional<FirestoreDocument> DocumentCache::document(const std::string& path) const {
-    Statement statement(m_db, "SELECT path, data, update_time FROM documents WHERE path = ?");
+    Statement statement(db(), "SELECT path, data, update_time FROM documents WHERE path = ?");
     statement.bind(1, path);
     if (!statement.step())
         return std::nullopt;
@@ -161,7 +177,7 @@ std::optional<FirestoreDocument> DocumentCache::document(const std::string& path
 
 std::vector<FirestoreDocument> DocumentCache::collection(const std::string& collectionPath, int limit) const {
     Statement statement(
-        m_db, "SELECT path, data, update_time FROM documents WHERE parent = ? ORDER BY path LIMIT ?");
+        db(), "SELECT path, data, update_time FROM documents WHERE parent = ? ORDER BY path LIMIT ?");
     statement.bind(1, collectionPath);
     statement.bind(2, limit < 0 ? -1 : limit);
     std::vector<FirestoreDocument> documents;
@@ -175,11 +191,11 @@ void DocumentCache::replaceCollection(const std::string& collectionPath,
     exec("BEGIN");
     try {
         // What the listing no longer has is gone; put() takes back what it still has.
-        Statement gone(m_db,
+        Statement gone(db(),
                        "INSERT OR IGNORE INTO missing (path) SELECT path FROM documents WHERE parent = ?");
         gone.bind(1, collectionPath);
         gone.step();
-        Statement clear(m_db, "DELETE FROM documents WHERE parent = ?");
+        Statement clear(db(), "DELETE FROM documents WHERE parent = ?");
         clear.bind(1, collectionPath);
         clear.step();
         for (const auto& document : documents)
@@ -198,7 +214,7 @@ void DocumentCache::clear() {
 }
 
 std::optional<std::string> DocumentCache::readTime(const std::string& collectionPath) const {
-    Statement statement(m_db, "SELECT read_time FROM read_times WHERE collection = ?");
+    Statement statement(db(), "SELECT read_time FROM read_times WHERE collection = ?");
     statement.bind(1, collectionPath);
     if (!statement.step())
         return std::nullopt;
@@ -206,14 +222,14 @@ std::optional<std::string> DocumentCache::readTime(const std::string& collection
 }
 
 void DocumentCache::setReadTime(const std::string& collectionPath, const std::string& readTime) {
-    Statement statement(m_db, "INSERT OR REPLACE INTO read_times (collection, read_time) VALUES (?, ?)");
+    Statement statement(db(), "INSERT OR REPLACE INTO read_times (collection, read_time) VALUES (?, ?)");
     statement.bind(1, collectionPath);
     statement.bind(2, readTime);
     statement.step();
 }
 
 void DocumentCache::forgetReadTime(const std::string& collectionPath) {
-    Statement statement(m_db, "DELETE FROM read_times WHERE collection = ?");
+    Statement statement(db(), "DELETE FROM read_times WHERE collection = ?");
     statement.bind(1, collectionPath);
     statement.step();
 }

@@ -21,7 +21,9 @@ namespace lumaplan {
 // A file SQLite cannot open as a database is kept beside it as a copy ("<file>.corrupted.<millis>",
 // see keepCorruptedCopy), the debug log says so, and a new empty cache takes its place: the cache is
 // only a copy of the server, and a cache without read times makes the next reads complete ones.
-// Failures throw LumaplanError. UI thread only.
+// The file is opened on first use, so a program that never reads or writes cloud documents (a
+// command that only reads local data, on a full disk) never needs its room. Failures throw
+// LumaplanError, at that first use too; a failed opening is tried again at the next use. UI thread only.
 class DocumentCache {
 public:
     // A file path, or ":memory:" for a cache that lives as long as the object.
@@ -52,11 +54,15 @@ public:
     void forgetReadTime(const std::string& collectionPath);
 
 private:
+    // The open database, opened (and repaired, see above) at the first call.
+    sqlite3* db() const;
+    void openFile() const;
     void exec(const char* sql) const;
-    void open(const std::filesystem::path& file);
-    void createSchema();
+    void open(const std::filesystem::path& file) const;
+    void createSchema() const;
 
-    sqlite3* m_db = nullptr;
+    std::filesystem::path m_file;
+    mutable sqlite3* m_db = nullptr;
 };
 
 }  // namespace lumaplan

@@ -11,6 +11,7 @@
 #include "cloud/document_cache.h"
 #include "cloud/file_secret_store.h"
 #include "core/log.h"
+#include "core/lumaplan_error.h"
 #include "support/temp_dir.h"
 
 namespace lumaplan {
@@ -40,9 +41,25 @@ TEST(PrivateCloudFilesTest, TheDocumentCacheAndItsJournalAreOwnerOnly) {
     testing::writeText(file.string() + "-wal", "");
     fs::permissions(file.string() + "-wal", fs::perms(0644));
     DocumentCache again(file);
+    EXPECT_TRUE(again.document("users/u1/memos/m1").has_value());
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_EQ(modeOf(file.string() + "-wal"), 0600u);
-    EXPECT_TRUE(again.document("users/u1/memos/m1").has_value());
+}
+
+// The cache file is opened at its first use, not when the cloud services are made: a program that only
+// reads local data never needs the cache's room, and a cache that cannot be opened fails that use
+// (and the next one tries again).
+TEST(PrivateCloudFilesTest, TheCacheFileIsOpenedAtItsFirstUse) {
+    testing::TempDir dir;
+    testing::writeText(dir / "not-a-folder", "");
+    const fs::path file = dir / "not-a-folder" / "cloud-cache.sqlite";
+    std::optional<DocumentCache> cache;
+    EXPECT_NO_THROW(cache.emplace(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_THROW(cache->document("users/u1/memos/m1"), LumaplanError);
+    fs::remove(dir / "not-a-folder");
+    EXPECT_FALSE(cache->document("users/u1/memos/m1").has_value()) << "opened at the next use";
+    EXPECT_TRUE(fs::exists(file));
 }
 
 // The cache is also the kept copy of the account's cloud data that reads of changes build on. A file
@@ -67,10 +84,10 @@ TEST(PrivateCloudFilesTest, AnUnreadableCacheIsKeptAsACopyAndReplacedByAnEmptyOn
     const LogSink previous = setLogSink([&](std::string_view line) { log.emplace_back(line); });
     std::optional<DocumentCache> cache;
     EXPECT_NO_THROW(cache.emplace(file));
-    setLogSink(previous);
-
     ASSERT_TRUE(cache);
     EXPECT_FALSE(cache->readTime("users/u1/memos"));
+    setLogSink(previous);
+
     EXPECT_FALSE(cache->document("users/u1/memos/m1"));
     cache->put(FirestoreDocument{"users/u1/memos/m2", {{"title", "new"}}, ""});
     EXPECT_TRUE(cache->document("users/u1/memos/m2"));
