@@ -70,22 +70,32 @@ QString StartupServiceImpl::libraryFileName() {
     return QString::fromLatin1(kLibraryFileName);
 }
 
+QString StartupServiceImpl::libraryFolder() {
+    if (QCoreApplication::instance() == nullptr)
+        return {};
+    const QString programs = QCoreApplication::applicationDirPath();
+#ifdef LUMAPLAN_PRIVATE_LIBDIR
+    return QDir::cleanPath(programs + QStringLiteral("/../" LUMAPLAN_PRIVATE_LIBDIR));
+#else
+    return programs;
+#endif
+}
+
 void StartupServiceImpl::init() {
+    initFrom(libraryFolder());
+}
+
+void StartupServiceImpl::initFrom(const QString& folder) {
     LibraryState& s = state();
     s.loaded = false;
     s.setStartup = nullptr;
     s.isStartupEnabled = nullptr;
 
-    // A file in the current folder wins; that very file is the one loaded. Otherwise the copy an
-    // installation puts in the program's private library folder, relative to the program.
-    QFileInfo file(QDir::current(), libraryFileName());
-#ifdef LUMAPLAN_PRIVATE_LIBDIR
-    if (!file.exists() && QCoreApplication::instance() != nullptr) {
-        const QDir installed(QCoreApplication::applicationDirPath() +
-                             QStringLiteral("/../" LUMAPLAN_PRIVATE_LIBDIR));
-        file = QFileInfo(installed, libraryFileName());
-    }
-#endif
+    // Only the program's own copy, by its full path: a file of that name in the current folder (a
+    // desktop launcher starts the program in the home folder) or on a search path is never loaded.
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return;
+    const QFileInfo file(QDir(folder), libraryFileName());
     if (!file.exists())
         return;
 

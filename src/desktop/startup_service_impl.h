@@ -5,20 +5,24 @@
 namespace lumaplan {
 
 // Start with the user's session: the planner registers itself through the `startup` library
-// ("startup.dll" on Windows, "libstartup.so" on Linux) when a file of that name is in the current
-// folder or, on Linux, in the private library folder of an installation ("../lib/lumaplan" relative
-// to the program), and writes the entry itself (StartupEntry's fallback) when it is in neither. The
-// last state set or read is kept in the preference `startup_enabled`.
+// ("startup.dll" on Windows, "libstartup.so" on Linux) when the program's own copy is installed —
+// beside the program on Windows, in its private library folder ("../lib/lumaplan" relative to the
+// program, the build's layout too) on Linux — and writes the entry itself (StartupEntry's fallback)
+// otherwise. The library is loaded by its full path only: never from the current folder or a search
+// path. The last state set or read is kept in the preference `startup_enabled`.
 //
 // One process-wide state behind static operations, used from the UI thread. Nothing here throws:
 // failures are logged and leave the previous state in place.
 class StartupServiceImpl {
 public:
-    // Binds the library when its file is in the current folder or the installation's; otherwise (or
-    // when it cannot be loaded, or lacks an export) the fallback is used and, for a file that is there,
-    // the line "<file name> load failed: <reason>" goes to the debug log. Runs at every start and may
-    // run again.
+    // Binds the library when its file is in libraryFolder(); otherwise (or when it cannot be loaded, or
+    // lacks an export) the fallback is used and, for a file that is there, the line "<file name> load
+    // failed: <reason>" goes to the debug log. Runs at every start and may run again.
     static void init();
+    // The same with the library looked for in `folder`, an absolute path (a relative one binds nothing).
+    static void initFrom(const QString& folder);
+    // Where the program's own copy of the library lives; empty without an application object.
+    static QString libraryFolder();
 
     // While the library is bound the stored preference wins and the library is asked only when there
     // is none; otherwise the entry is read directly and the answer stored.

@@ -81,15 +81,24 @@ TEST_F(CliTest, StartupTurnsThePlannersEntryOnAndOff) {
               std::string::npos);
 }
 
-TEST_F(CliTest, StartupUsesTheLibraryInTheCurrentFolder) {
-    fs::copy_file(LUMAPLAN_STARTUP_LIBRARY, cwd() / "libstartup.so");
+TEST_F(CliTest, StartupUsesTheProgramsOwnLibraryNeverTheCurrentFolders) {
+    // A library planted in the current folder is not loaded: a broken one there changes nothing.
+    test::writeText(cwd() / "libstartup.so", "not a library");
+    test::CliResult planted = run({"--verbose", "startup", "status"});
+    EXPECT_EQ(planted.status, 0) << planted.err;
+    EXPECT_EQ(planted.err.find("libstartup.so"), std::string::npos) << planted.err;
+
+    // The program's own copy, in its private library folder beside the programs' folder.
+    const fs::path installed = m_scratch.path() / LUMAPLAN_PRIVATE_LIBDIR / "libstartup.so";
+    fs::create_directories(installed.parent_path());
+    fs::copy_file(LUMAPLAN_STARTUP_LIBRARY, installed);
     test::CliResult on = run({"--verbose", "startup", "on"});
     EXPECT_EQ(on.status, 0) << on.err;
     EXPECT_EQ(on.out, "{\"enabled\":true}\n");
     EXPECT_EQ(on.err, "") << "no load failure";
     EXPECT_TRUE(fs::exists(entry()));
 
-    test::writeText(cwd() / "libstartup.so", "not a library");
+    test::writeText(installed, "not a library");
     test::CliResult status = run({"--verbose", "startup", "status"});
     EXPECT_EQ(status.status, 0);
     EXPECT_EQ(status.out, "{\"enabled\":true}\n");

@@ -1,5 +1,5 @@
-// StartupServiceImpl with the library in the current folder, missing, broken and failing, over a
-// private autostart folder and preferences file.
+// StartupServiceImpl with the library in the program's library folder, missing, broken and failing, over
+// a private autostart folder and preferences file; a copy in the current folder is never loaded.
 #include "desktop/startup_service_impl.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@ class StartupServiceTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(m_scratch.path() / "cwd");
+        fs::create_directories(libraryFolder());
         fs::create_directories(m_scratch.path() / "support");
         m_previousFolder = fs::current_path();
         fs::current_path(m_scratch.path() / "cwd");
@@ -38,10 +39,12 @@ protected:
         fs::current_path(m_previousFolder);
         Preferences::resetInstance();
         // Leave no library bound to a file that is about to go.
-        StartupServiceImpl::init();
+        StartupServiceImpl::initFrom({});
     }
 
-    fs::path libraryFile() const { return m_scratch.path() / "cwd" / "libstartup.so"; }
+    fs::path libraryFolder() const { return m_scratch.path() / "lib" / "lumaplan"; }
+    fs::path libraryFile() const { return libraryFolder() / "libstartup.so"; }
+    void init() const { StartupServiceImpl::initFrom(QString::fromStdString(libraryFolder().string())); }
     void putLibrary(const char* from = LUMAPLAN_STARTUP_LIBRARY) { fs::copy_file(from, libraryFile()); }
     fs::path entry() const { return m_scratch.path() / "config" / "autostart" / LUMAPLAN_APP_ID ".desktop"; }
     void blockAutostart() { writeText(m_scratch.path() / "config" / "autostart", "not a folder"); }
@@ -66,7 +69,7 @@ protected:
 };
 
 TEST_F(StartupServiceTest, WithoutTheLibraryItWritesTheEntryItself) {
-    StartupServiceImpl::init();
+    init();
     ASSERT_FALSE(StartupServiceImpl::isLibraryLoaded());
     EXPECT_TRUE(m_log.empty()) << "a missing library is not a failure";
 
@@ -96,7 +99,7 @@ TEST_F(StartupServiceTest, WithoutTheLibraryTheEntryDecidesAndIsRemembered) {
         if (row.entryThere) {
             ASSERT_EQ(StartupEntry::set(1), 0);
         }
-        StartupServiceImpl::init();
+        init();
 
         EXPECT_EQ(StartupServiceImpl::isStartupEnabled(), row.entryThere);
         EXPECT_EQ(stored(), row.entryThere);
@@ -105,7 +108,7 @@ TEST_F(StartupServiceTest, WithoutTheLibraryTheEntryDecidesAndIsRemembered) {
 
 TEST_F(StartupServiceTest, WithoutTheLibraryAFailedWriteKeepsThePreferenceAndReadsBackOff) {
     blockAutostart();
-    StartupServiceImpl::init();
+    init();
     StartupServiceImpl::setStartupEnabled(true);
 
     EXPECT_EQ(stored(), std::nullopt);
@@ -118,7 +121,7 @@ TEST_F(StartupServiceTest, WithoutTheLibraryAFailedWriteKeepsThePreferenceAndRea
 
 TEST_F(StartupServiceTest, WithTheLibraryTheLibraryWritesAndTheStoredPreferenceWins) {
     putLibrary();
-    StartupServiceImpl::init();
+    init();
     ASSERT_TRUE(StartupServiceImpl::isLibraryLoaded());
     EXPECT_TRUE(m_log.empty());
 
@@ -146,7 +149,7 @@ TEST_F(StartupServiceTest, WithTheLibraryAFailedSetKeepsThePreference) {
     putLibrary();
     store(false);
     blockAutostart();
-    StartupServiceImpl::init();
+    init();
     ASSERT_TRUE(StartupServiceImpl::isLibraryLoaded());
 
     StartupServiceImpl::setStartupEnabled(true);
@@ -175,7 +178,7 @@ TEST_F(StartupServiceTest, ABrokenLibraryFileIsLoggedAndTheFallbackTakesOver) {
         fs::remove_all(m_scratch.path() / "config");
         row.arrange(libraryFile());
 
-        StartupServiceImpl::init();
+        init();
         EXPECT_FALSE(StartupServiceImpl::isLibraryLoaded());
         std::vector<std::string> lines = linesStartingWith("libstartup.so load failed: ");
         ASSERT_EQ(lines.size(), 1u);
@@ -190,16 +193,24 @@ TEST_F(StartupServiceTest, ABrokenLibraryFileIsLoggedAndTheFallbackTakesOver) {
 
 TEST_F(StartupServiceTest, InitLooksAgainEachTime) {
     putLibrary();
-    StartupServiceImpl::init();
+    init();
     EXPECT_TRUE(StartupServiceImpl::isLibraryLoaded());
     fs::remove(libraryFile());
-    StartupServiceImpl::init();
+    init();
     EXPECT_FALSE(StartupServiceImpl::isLibraryLoaded());
-    // Only the current folder counts.
-    fs::create_directory(m_scratch.path() / "cwd" / "elsewhere");
-    fs::copy_file(LUMAPLAN_STARTUP_LIBRARY, m_scratch.path() / "cwd" / "elsewhere" / "libstartup.so");
-    StartupServiceImpl::init();
-    EXPECT_FALSE(StartupServiceImpl::isLibraryLoaded());
+}
+
+// A library of that name planted in the current folder (where a desktop launcher starts the program),
+// or named by a relative folder, is never loaded: it would run its code at every start.
+TEST_F(StartupServiceTest, OnlyTheProgramsOwnCopyIsLoaded) {
+    fs::copy_file(LUMAPLAN_STARTUP_LIBRARY, m_scratch.path() / "cwd" / "libstartup.so");
+    init();
+    EXPECT_FALSE(StartupServiceImpl::isLibraryLoaded()) << "the current folder's copy";
+    StartupServiceImpl::initFrom(QStringLiteral("."));
+    EXPECT_FALSE(StartupServiceImpl::isLibraryLoaded()) << "a relative folder";
+    StartupServiceImpl::initFrom(QStringLiteral(""));
+    EXPECT_FALSE(StartupServiceImpl::isLibraryLoaded()) << "no folder";
+    EXPECT_TRUE(linesStartingWith("libstartup.so").empty());
 }
 
 }  // namespace
