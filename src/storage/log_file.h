@@ -15,7 +15,7 @@ namespace lumaplan {
 // - Bounded: once the file passes `maxBytes` it becomes "lumaplan.log.1" (replacing the one before)
 //   and a new file starts, so at most about twice `maxBytes` is kept. Both windows of the planner may
 //   write the same file; a writer that finds the file already rotated by the other only reopens it.
-// - Nothing secret: each line passes through redact() before it is written.
+// - Nothing secret: each line passes through redactSecrets() before it is written.
 // - Private: the folder is owner-only (0700), the files 0600.
 // - Never in the way: a file that cannot be opened or written is given up silently (the lines still
 //   reach standard error), since a failing log must not stop the program.
@@ -40,10 +40,6 @@ public:
     // $XDG_STATE_HOME/lumaplan when XDG_STATE_HOME is absolute, else $HOME/.local/state/lumaplan;
     // empty when neither is known.
     static std::filesystem::path defaultFolder();
-
-    // The line with credentials masked: bearer tokens, JSON Web Tokens, and the values of key, token,
-    // secret and password parameters or JSON members become "…".
-    static std::string redact(std::string_view line);
 
 private:
     void open();

@@ -16,30 +16,6 @@ namespace fs = std::filesystem;
 using testing::readText;
 using testing::TempDir;
 
-TEST(LogFileTest, CredentialsNeverReachTheFile) {
-    struct Row {
-        std::string line;
-        std::string written;
-    };
-    const std::vector<Row> rows = {
-        {"[SyncCoordinator] syncAll failed: timeout", "[SyncCoordinator] syncAll failed: timeout"},
-        {"POST /v1/token?key=AIzaSyExample123 failed", "POST /v1/token?key=… failed"},
-        {"grant_type=refresh_token&refresh_token=AMf-vBx_9", "grant_type=refresh_token&refresh_token=…"},
-        {R"(body {"idToken": "abc.def", "returnSecureToken":true})",
-         R"(body {"idToken": "…", "returnSecureToken":true})"},
-        {R"({"secret":"K7Q-2"})", R"({"secret":"…"})"},
-        {"Authorization: Bearer ya29.a0AfB_x", "Authorization: Bearer …"},
-        {"custom token eyJhbGciOiJub25lIn0.eyJ1aWQiOiJ1MSJ9. refused", "custom token … refused"},
-        // Only a value given to such a name is masked; a name that merely ends alike is masked too
-        // (better a lost box key than a leaked credential).
-        {"Removed damaged preference window_left; keys kept",
-         "Removed damaged preference window_left; keys kept"},
-        {"box key=weekly3 skipped", "box key=… skipped"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(LogFile::redact(row.line), row.written) << row.line;
-}
-
 TEST(LogFileTest, LinesAreStampedPrivateAndRotatedWithinTheBound) {
     TempDir dir;
     const fs::path file = dir / "state" / "lumaplan" / "lumaplan.log";
