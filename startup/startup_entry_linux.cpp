@@ -144,7 +144,25 @@ bool readSmallFile(const std::string& path, std::string& out) {
 struct EntryFacts {
     bool ours = false;
     bool hidden = false;
+    std::string exec;
 };
+
+// Whether an Exec value starts a program named "lumaplan": an entry of the earlier name written
+// before entries carried the mark, or by hand, that starts the planner at every sign-in.
+bool startsThePlanner(const std::string& exec) {
+    std::string program;
+    if (!exec.empty() && exec.front() == '"') {
+        for (std::size_t i = 1; i < exec.size() && exec[i] != '"'; ++i) {
+            if (exec[i] == '\\' && i + 1 < exec.size())
+                ++i;
+            program += exec[i];
+        }
+    } else {
+        program = exec.substr(0, exec.find(' '));
+    }
+    const std::size_t slash = program.rfind('/');
+    return program.substr(slash == std::string::npos ? 0 : slash + 1) == "lumaplan";
+}
 
 // The facts of the [Desktop Entry] group that decide whether the entry starts the planner.
 EntryFacts readFacts(const std::string& text) {
@@ -172,6 +190,8 @@ EntryFacts readFacts(const std::string& text) {
         std::string_view value = trim(line.substr(eq + 1));
         if (key == kMarkKey)
             facts.ours = value == "true";
+        if (key == "Exec")
+            facts.exec = std::string(value);
         if (key == "Hidden" && value == "true")
             facts.hidden = true;
         if (key == "X-GNOME-Autostart-enabled" && value == "false")
@@ -244,14 +264,19 @@ int writeEntry(const std::string& folder, const std::string& program) {
     return status;
 }
 
+// Whether an entry is the planner's: marked so, or, under the earlier name, starting the planner.
+bool isOurs(const EntryFacts& facts, bool legacyName) {
+    return facts.ours || (legacyName && startsThePlanner(facts.exec));
+}
+
 // Removes the entry at `path` when it is the planner's. Returns 0 or the errno.
-int removeOwnEntry(const std::string& path) {
+int removeOwnEntry(const std::string& path, bool legacyName) {
     std::string text;
     if (!readSmallFile(path, text)) {
         // Nothing there, or something too large to be the planner's entry: nothing to remove.
         return errno == ENOENT || errno == ENOTDIR || errno == EFBIG ? 0 : errno;
     }
-    if (!readFacts(text).ours)
+    if (!isOurs(readFacts(text), legacyName))
         return 0;
     if (unlink(path.c_str()) != 0 && errno != ENOENT)
         return errno;
@@ -297,21 +322,23 @@ std::uint8_t StartupEntry::isEnabled() {
     if (folder.empty())
         return 0;
     std::string text;
+    bool legacyName = false;
     if (!readSmallFile(entryPath(folder), text)) {
         if (errno != ENOENT || !readSmallFile(legacyEntryPath(folder), text))
             return 0;
+        legacyName = true;
     }
     EntryFacts facts = readFacts(text);
-    return facts.ours && !facts.hidden ? 1 : 0;
+    return isOurs(facts, legacyName) && !facts.hidden ? 1 : 0;
 }
 
 std::int32_t StartupEntry::set(std::uint8_t startup) {
     std::string folder = autostartFolder();
     if (folder.empty())
         return ENOENT;
-    int legacy = removeOwnEntry(legacyEntryPath(folder));
+    int legacy = removeOwnEntry(legacyEntryPath(folder), true);
     if (startup == 0) {
-        int status = removeOwnEntry(entryPath(folder));
+        int status = removeOwnEntry(entryPath(folder), false);
         return status != 0 ? status : legacy;
     }
     int status = makeFolders(folder);

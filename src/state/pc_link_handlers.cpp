@@ -98,7 +98,9 @@ QCoro::Task<QVariantMap> PcLinkHandlers::pcLinkWithSecret(std::optional<QString>
 QVariantMap PcLinkHandlers::pcLinkGetStatus() const {
     const auto& user = m_session.currentUser();
     QVariantMap answer = okAnswer();
-    answer[QStringLiteral("uid")] = user ? QVariant(QString::fromStdString(user->uid)) : QVariant();
+    // A guest of this computer alone has no account id: null, as for nobody signed in.
+    answer[QStringLiteral("uid")] =
+        user && !user->uid.empty() ? QVariant(QString::fromStdString(user->uid)) : QVariant();
     answer[QStringLiteral("isAnonymous")] = user ? user->isAnonymous : false;
     answer[QStringLiteral("email")] = user ? orNull(user->email) : QVariant();
     answer[QStringLiteral("displayName")] = user ? orNull(user->displayName) : QVariant();

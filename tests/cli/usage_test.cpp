@@ -85,6 +85,8 @@ TEST_F(CliUsageTest, BadInputIsRefusedInEnglishAndChangesNothing) {
         {{"quest", "done", questId, "--date", "9999-12-31"}, 2, "--date is after today"},
         {{"quest", "done", questId, "--date", "2001-01-01"}, 2, "older than the kept weeks"},
         {{"--account"}, 2, "--account needs a user id"},
+        {{"--account", "a b", "memo", "list"}, 2, "--account needs a user id (or guest), not 'a b'"},
+        {{"--account", "../../etc", "memo", "list"}, 2, "not '../../etc'"},
         {{"--verbose", "--frobnicate", "memo", "list"}, 2, "unknown option --frobnicate"},
         {{"import", "."}, 1, "not a file"},
         // Share codes and uids are checked before the session is even looked at.

@@ -84,6 +84,12 @@ TEST_F(SettingsWindowE2eTest, ASettingsWindowLinksChecksAndUnlinksThisPcThroughT
     EXPECT_FALSE(m_operator->exists(devicePath));
     status = call("pcLinkGetStatus", "{}").toObject();
     EXPECT_TRUE(status.value("uid").isNull());
+
+    // A guest of this computer alone has no account id either: null, never "".
+    await(planner.session.signInLocalGuest());
+    status = call("pcLinkGetStatus", "{}").toObject();
+    EXPECT_TRUE(status.value("uid").isNull()) << QJsonDocument(status).toJson().toStdString();
+    EXPECT_EQ(status.value("isAnonymous"), true);
 }
 
 }  // namespace

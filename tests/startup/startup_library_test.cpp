@@ -126,7 +126,8 @@ TEST_F(StartupLibraryTest, DisablingLeavesAnEntryThatIsNotOurs) {
 }
 
 // Entries written under the program's earlier name keep working until the state is next set, and are
-// then replaced; a foreign entry of that name is left alone.
+// then replaced, marked or not as long as they start the planner; a foreign entry of that name is left
+// alone.
 TEST_F(StartupLibraryTest, AnEntryOfTheEarlierNameCountsUntilTheStateIsSet) {
     const fs::path legacy = autostart() / "lumaplan.desktop";
     const std::string foreign = "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n";
@@ -140,6 +141,11 @@ TEST_F(StartupLibraryTest, AnEntryOfTheEarlierNameCountsUntilTheStateIsSet) {
     const std::vector<Row> rows = {
         {"ours, turned on", kOurEntry, 1, 1, false},
         {"ours, turned off", kOurEntry, 0, 1, false},
+        {"unmarked but starting the planner, turned off",
+         "[Desktop Entry]\nType=Application\nExec=\"/opt/Lumaplan 2/bin/lumaplan\" --minimized\n", 0, 1,
+         false},
+        {"unmarked, plain path, turned on", "[Desktop Entry]\nType=Application\nExec=/usr/bin/lumaplan\n", 1,
+         1, false},
         {"foreign, turned on", foreign, 1, 0, true},
         {"foreign, turned off", foreign, 0, 0, true},
     };
