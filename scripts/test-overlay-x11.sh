@@ -4,6 +4,7 @@
 # xprop, xwininfo and xdotool:
 #   - below a normal window in _NET_CLIENT_LIST_STACKING, also after that window is raised;
 #   - off the task bar, on every workspace, without a frame, in the same place and size;
+#   - every control of the app bar and the month header takes the pointer (the hit-test mask);
 #   - Ctrl+Shift+C (the global hot key) turns click-through on: the pointer over the planner is over
 #     the desktop beneath, and off again;
 #   - leaving overlay mode gives back the frame, the size, the task-bar button and normal stacking.
@@ -93,6 +94,15 @@ check "overlay: off the task bar" sh -c "xprop -id $W _NET_WM_STATE | grep -q SK
 check "overlay: on every workspace" sh -c "xprop -id $W _NET_WM_DESKTOP | grep -q 4294967295"
 check "overlay: no frame (was $framed)" test "$(frame "$W")" = "0, 0, 0, 0"
 check "overlay: same place and size ($before)" test "$(geometry "$W")" = "$before"
+# Every control of the app bar and the month header takes the pointer (places in the 900 x 600 window).
+top=$(toplevel "$W")
+read -r ox oy < <(geometry "$W" | tr ',' ' ' | awk '{print $1, $2}')
+for control in "person 34 27" "opacity slider 690 27" "mouse 822 27" "exit 864 27" "previous month 49 71" \
+               "today 91 71" "month title 238 73" "next month 425 71"; do
+  read -r -a words <<<"$control"
+  x=${words[-2]} y=${words[-1]} name=${control% * *}
+  check "overlay: the $name control takes the pointer" test "$(under_pointer $((ox + x)) $((oy + y)))" = "$top"
+done
 
 xclock -geometry 300x300+300+200 >/dev/null 2>&1 &
 pids+=($!)
@@ -107,7 +117,6 @@ check "overlay: still below after raising" test "$(stack_index "$W")" -lt "$(sta
 
 # A point of the planner that the clock does not cover.
 read -r wx wy < <(geometry "$W" | tr ',' ' ' | awk '{print $1+850, $2+400}')
-top=$(toplevel "$W")
 check "overlay: the planner takes the pointer" test "$(under_pointer "$wx" "$wy")" = "$top"
 xdotool key ctrl+shift+c
 wait_for sh -c "grep -q 'click-through ON applied' '$work/planner.log'" || true

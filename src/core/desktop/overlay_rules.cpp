@@ -78,6 +78,20 @@ std::optional<HitTestMask> hitTestMaskFromRgba(const std::uint8_t* rgba, std::si
     return mask;
 }
 
+void markRectangle(HitTestMask& mask, const MaskRect& pageRect, double scale) {
+    if (pageRect.width <= 0 || pageRect.height <= 0 || !(scale > 0) || mask.width <= 0 || mask.height <= 0 ||
+        mask.bits.size() != std::size_t(mask.width) * std::size_t(mask.height))
+        return;
+    const int left = std::max(0, int(std::floor(pageRect.x * scale)));
+    const int top = std::max(0, int(std::floor(pageRect.y * scale)));
+    const int right = std::min(mask.width, int(std::ceil((double(pageRect.x) + pageRect.width) * scale)));
+    const int bottom = std::min(mask.height, int(std::ceil((double(pageRect.y) + pageRect.height) * scale)));
+    if (left >= right || top >= bottom)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(mask.bits.begin() + std::ptrdiff_t(y) * mask.width + left, right - left, std::uint8_t(1));
+}
+
 std::vector<MaskRect> hitTestRectangles(const HitTestMask& mask, int windowWidth, int windowHeight) {
     if (windowWidth <= 0 || windowHeight <= 0)
         return {};

@@ -84,6 +84,13 @@ struct MaskRect {
     friend bool operator==(const MaskRect&, const MaskRect&) = default;
 };
 
+// Sets to 1 every cell of the mask that a rectangle of page pixels touches, the mask being the page at
+// `scale` (cell (i, j) covers page pixels [i / scale, (i + 1) / scale)): the rectangle's edges are
+// rounded outwards, so that the whole of a control takes the mouse even where what it paints is too
+// faint or too thin for the alpha rule (a line icon, a slider's groove). Parts outside the mask are
+// left out; an empty rectangle, a scale not above 0 or an unusable mask changes nothing.
+void markRectangle(HitTestMask& mask, const MaskRect& pageRect, double scale);
+
 // The parts of a window of windowWidth × windowHeight that take the mouse, the mask scaled to it:
 // mask cell (i, j) covers window columns [i·W/w, (i+1)·W/w) and rows [j·H/h, (j+1)·H/h), so the cells
 // tile the window without gaps. Runs of 1 in a row become one rectangle; rows that are alike are

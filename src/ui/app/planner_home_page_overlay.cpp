@@ -1,6 +1,8 @@
 // Overlay mode of the planner home page: the app bar's overlay actions, entering and leaving overlay
 // mode, click-through, the desktop snapshot and the wallpaper under a tint, the hit-test mask and the
 // overlay look of the cards and the app bar.
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +54,15 @@ QImage softened(const QImage& image) {
     const QSize size = image.size();
     return image.scaled(size / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A control of the page that answers the mouse: buttons, sliders and what shows the click cursor (the
+// month title).
+bool takesClicks(const QWidget& widget) {
+    if (!widget.isVisible() || widget.testAttribute(Qt::WA_TransparentForMouseEvents))
+        return false;
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QAbstractSlider*>(&widget) ||
+           (widget.testAttribute(Qt::WA_SetCursor) && widget.cursor().shape() == Qt::PointingHandCursor);
 }
 
 }  // namespace
@@ -411,10 +422,21 @@ void PlannerHomePage::_updateHitTestMaskNow() {
             render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         }
         m_renderingMask = false;
-        const auto mask =
+        auto mask =
             overlay::hitTestMaskFromRgba(image.constBits(), std::size_t(image.sizeInBytes()), image.width(),
                                          image.height(), std::size_t(image.bytesPerLine()));
         if (mask) {
+            // Every control on show takes the mouse over the whole of it: at a quarter of the size the
+            // alpha of a line icon, a slider's groove or a bare label's text falls below the threshold.
+            for (const QWidget* control : findChildren<QWidget*>()) {
+                if (!takesClicks(*control))
+                    continue;
+                const QRect shown = control->visibleRegion().boundingRect();
+                if (shown.isEmpty())
+                    continue;
+                const QPoint at = control->mapTo(this, shown.topLeft());
+                overlay::markRectangle(*mask, {at.x(), at.y(), shown.width(), shown.height()}, scale);
+            }
             // The mask is of the page; the window's client area may be larger (margins around the page).
             overlay::HitTestMask windowMask = *mask;
             const QPoint offset = mapTo(window(), QPoint(0, 0));

@@ -170,6 +170,34 @@ TEST(HitTestRectanglesTest, MaskCellsTileTheWindow) {
         EXPECT_EQ(hitTestRectangles(c.mask, c.w, c.h), c.expected) << c.name;
 }
 
+// A control's rectangle covers every cell it touches, at the mask's quarter scale, and never more.
+TEST(HitTestMaskTest, AControlRectangleMarksEveryCellItTouches) {
+    struct Case {
+        const char* name;
+        MaskRect rect;
+        double scale;
+        Bytes expected;  // 4 x 2 cells
+    };
+    const Case cases[] = {
+        {"a small control across two cells", {2, 1, 5, 2}, 0.25, {1, 1, 0, 0, 0, 0, 0, 0}},
+        {"edges on cell lines take no more", {4, 0, 8, 8}, 0.25, {0, 1, 1, 0, 0, 1, 1, 0}},
+        {"a one-pixel sliver still counts", {15, 7, 1, 1}, 0.25, {0, 0, 0, 0, 0, 0, 0, 1}},
+        {"partly off the page: the rest", {-6, 6, 10, 40}, 0.25, {0, 0, 0, 0, 1, 0, 0, 0}},
+        {"wholly off the page: nothing", {40, 0, 10, 10}, 0.25, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"device pixel ratio 2 (scale 0.5)", {2, 0, 2, 4}, 0.5, {0, 1, 0, 0, 0, 1, 0, 0}},
+        {"empty rectangle: nothing", {4, 4, 0, 5}, 0.25, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no scale: nothing", {0, 0, 16, 8}, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        HitTestMask mask{4, 2, Bytes(8, 0)};
+        markRectangle(mask, c.rect, c.scale);
+        EXPECT_EQ(mask.bits, c.expected) << c.name;
+    }
+    HitTestMask broken{4, 2, Bytes(3, 0)};
+    markRectangle(broken, {0, 0, 16, 8}, 0.25);
+    EXPECT_EQ(broken.bits, Bytes(3, 0));
+}
+
 TEST(OpacityTest, ClampsPercentAndSlider) {
     struct Case {
         double in, clamped;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QSlider>
 #include <QToolButton>
 
 #include "desktop/desktop_platform.h"
@@ -21,9 +22,12 @@
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/home_panels.h"
 #include "ui/app/home/memo_panel_frame.h"
+#include "ui/app/home/month_header.h"
 #include "ui/app/home/side_rail.h"
 #include "ui/app/home/todo_panel.h"
 #include "ui/quest/weekly_quest_panel.h"
+#include "ui/theme/theme_applier.h"
+#include "ui/theme/theme_builder.h"
 #include "ui/todo/todo_list.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/reorderable_list_view.h"
@@ -396,6 +400,66 @@ TEST_F(TodoPanelRoomTest, FiveRowsAndAQuestShowAtEverySizeAndTheMovedLineIsKept)
         QApplication::processEvents();
         EXPECT_NEAR(todoCard(*again)->height(), dragged, 1);
     }
+}
+
+// Whether the last hit-test mask takes the mouse all over a control: its middle and its four corners
+// (a pixel in from each edge).
+::testing::AssertionResult maskCovers(const PlannerHomePage& page, const QWidget* control) {
+    const std::vector<std::uint8_t>& mask = page.lastHitTestMask();
+    const QSize size = page.lastHitTestMaskSize();
+    const QWidget* window = page.window();
+    const QRect r = control->rect().adjusted(1, 1, -1, -1);
+    for (const QPoint p : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const QPoint at = control->mapTo(window, p);
+        const int x = at.x() * size.width() / window->width();
+        const int y = at.y() * size.height() / window->height();
+        if (x < 0 || y < 0 || x >= size.width() || y >= size.height() ||
+            mask[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] != 1)
+            return ::testing::AssertionFailure() << control->objectName().toStdString()
+                                                 << " lets the mouse through at " << p.x() << "," << p.y();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// In overlay mode every control of the app bar and the month header takes the mouse, in both
+// brightnesses and at the faintest and the fullest background (the app bar's own paint is below the
+// alpha threshold at a low opacity, and a line icon or a slider is too thin at the mask's scale);
+// the bare page around the cards still lets clicks through to the desktop.
+TEST_F(HomeOverlayTest, TheMaskCoversEveryControlOfTheAppBarAndTheMonthHeader) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    for (const bool dark : {false, true}) {
+        for (const double opacity : {0.05, 1.0}) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + std::to_string(opacity));
+            ThemeApplier::apply(*app, dark ? buildDarkTheme() : buildLightTheme());
+            OverlayControlService::setBackgroundOpacity(opacity);
+            auto page = makePage();
+            page->_setOverlayMode(true);
+            ASSERT_TRUE(page->overlayMode());
+            page->finishLookAnimation();
+            QApplication::processEvents();
+            page->_updateHitTestMaskNow();
+            ASSERT_FALSE(page->lastHitTestMask().empty());
+            MonthHeader* header = page->monthHeader();
+            for (const QWidget* control :
+                 {static_cast<QWidget*>(page->profileButton()),
+                  static_cast<QWidget*>(page->clickThroughButton()),
+                  static_cast<QWidget*>(page->opacitySlider()),
+                  static_cast<QWidget*>(page->exitOverlayButton()),
+                  static_cast<QWidget*>(header->previousButton()),
+                  static_cast<QWidget*>(header->todayButton()), static_cast<QWidget*>(header->title()),
+                  static_cast<QWidget*>(header->nextButton())}) {
+                ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString();
+                EXPECT_TRUE(maskCovers(*page, control));
+            }
+            // The page's bottom-left corner, outside every card.
+            EXPECT_EQ(page->lastHitTestMask()[std::size_t(page->lastHitTestMaskSize().height() - 1) *
+                                              std::size_t(page->lastHitTestMaskSize().width())],
+                      0);
+            page->_setOverlayMode(false);
+        }
+    }
+    ThemeApplier::apply(*app, buildLightTheme());
 }
 
 TEST_F(PlannerHomePageTest, FiveHundredLongTitlesKeepTheLayout) {
