@@ -62,6 +62,7 @@
 #include "ui/app/window_frame_keeper.h"
 #include "ui/share/calendar_share_page.h"
 #include "ui/theme/font_loader.h"
+#include "ui/theme/system_color_scheme.h"
 #include "ui/theme/theme_service.h"
 #include "ui/widgets/after_first_paint.h"
 #include "ui/widgets/loading_text.h"
@@ -249,9 +250,9 @@ void StartUp::showSecondWindow() {
     }
     MultiWindowApp::Services services = MultiWindowApp::Services::defaults(
         WindowCallAddress::of(WindowCallAddress::kPlanner).value_or(QString()));
-    // The system's brightness, read before the window's own palette replaces it.
-    const bool systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    services.systemPrefersDark = [systemDark] { return systemDark; };
+    followSystemScheme();
+    services.systemPrefersDark = [scheme = m_systemScheme.get()] { return scheme->prefersDark(); };
+    services.systemScheme = m_systemScheme.get();
     FontLoader::useBundledFonts();
     m_window =
         std::make_unique<MultiWindowApp>(MultiWindowApp::windowArgumentsOf(m_arguments), std::move(services));
@@ -267,6 +268,14 @@ void StartUp::showSecondWindow() {
     }
     m_window->show();
     setWindowIconAfterNextPaint();
+}
+
+// The desktop's colour scheme for the system theme mode: the platform palette's brightness, read
+// before the program's own palette replaces it, and then the desktop's own word while it runs.
+void StartUp::followSystemScheme() {
+    const bool paletteDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_systemScheme = std::make_unique<SystemColorScheme>(paletteDark);
+    m_systemScheme->start();
 }
 
 // Saves what still waits when the program ends. Box writes are on the disk when they return; what
@@ -347,8 +356,7 @@ void StartUp::showMainWindow() {
     m_themeService = std::make_unique<ThemeService>(preferences);
     window->setProperty("themeMode", QString::fromStdString(themeModeName(m_themeService->loadThemeMode())));
 
-    // The system's brightness, read before the program's own palette replaces it.
-    m_systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    followSystemScheme();
     FontLoader::useBundledFonts();
 
     auto* loading = new LoadingText;
@@ -410,7 +418,8 @@ QCoro::Task<> StartUp::finishMainWindow() {
         services.initialThemeMode = m_themeService->loadThemeMode();
         services.auth = m_auth.get();
         services.environment = m_env;
-        services.systemPrefersDark = [dark = m_systemDark] { return dark; };
+        services.systemPrefersDark = [scheme = m_systemScheme.get()] { return scheme->prefersDark(); };
+        services.systemScheme = m_systemScheme.get();
         services.homeHooks.syncAll = runFullSync;
         services.homeHooks.openSettings = [](bool overlayMode) { openSettingsWindow(overlayMode); };
         services.makeSharePage = []() -> QWidget* {

@@ -18,6 +18,7 @@ class MainWindow;
 class PcDeviceRevocationWatcher;
 class PcLinkHandlers;
 class PlannerDataLock;
+class SystemColorScheme;
 class TerminationSignals;
 class ThemeService;
 class WindowCallServer;
@@ -78,6 +79,7 @@ private:
     // Saves what waits (PendingSaves) when the program ends: the event loop quitting, the session
     // ending, or a termination signal (which then quits).
     void saveOnEveryEnd();
+    void followSystemScheme();
     void fail(const char* what);
     // The planner's data is held by another process (lumaplan-cli cloud watch, or a command that does
     // not end): says so and ends the start.
@@ -98,7 +100,7 @@ private:
     MainWindow* m_mainWindow = nullptr;
     bool m_showMaximized = false;
     std::unique_ptr<QTimer> m_loadingLineTimer;
-    bool m_systemDark = false;
+    std::unique_ptr<SystemColorScheme> m_systemScheme;
     // Keeps the start's coroutine from touching a StartUp that is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<ThemeService> m_themeService;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ui/l10n/translation_installer.h"
+#include "ui/theme/system_color_scheme.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
 #include "ui/theme/theme_presets.h"
@@ -33,6 +34,13 @@ bool AppLook::isDark() const {
 void AppLook::setThemeMode(ThemeMode mode) {
     m_mode = mode;
     applyTheme();
+}
+
+void AppLook::followSystemScheme(SystemColorScheme& scheme) {
+    QObject::connect(&scheme, &SystemColorScheme::changed, &m_host, [this] {
+        if (m_mode == ThemeMode::System)
+            applyTheme();
+    });
 }
 
 void AppLook::setPrefs(const UiPrefs& next) {

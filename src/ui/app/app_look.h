@@ -10,6 +10,8 @@ class QWidget;
 
 namespace lumaplan {
 
+class SystemColorScheme;
+
 // The look of a window's application: the light or dark theme built from the interface preferences
 // (font family, theme preset) for the theme mode, the text scale of every text and the language. Both
 // windows keep theirs with one of these. Only what changed is redone: a new look blends in over
@@ -25,6 +27,9 @@ public:
 
     ThemeMode themeMode() const { return m_mode; }
     void setThemeMode(ThemeMode mode);
+    // In the system mode a change of the desktop's colour scheme re-themes the window at once (the
+    // brightness itself is still what `systemPrefersDark` answers).
+    void followSystemScheme(SystemColorScheme& scheme);
     // The preferences to show; nothing is redone when they look as the ones in force.
     void setPrefs(const UiPrefs& prefs);
 

@@ -126,6 +126,8 @@ QCoro::Task<> MultiWindowApp::start() {
     if (!m_uiPrefs)
         m_uiPrefs = new UiPrefsProvider(nullptr, this);
     m_look = std::make_unique<AppLook>(*this, mode, m_services.systemPrefersDark);
+    if (m_services.systemScheme)
+        m_look->followSystemScheme(*m_services.systemScheme);
     connect(m_uiPrefs, &UiPrefsProvider::changed, this, [this] {
         m_look->setPrefs(m_uiPrefs->prefs());
         setWindowTitle(QString::fromLatin1("Settings - Lumaplan"));

@@ -22,6 +22,7 @@ class AuthProvider;
 class PageStack;
 class Preferences;
 class SettingsHomePage;
+class SystemColorScheme;
 class UiPrefsProvider;
 
 // The second window of the program (settings), started as `lumaplan multi_window <id> <json>` and
@@ -49,8 +50,9 @@ public:
         // The window's interface preferences; made over the process's preferences when null.
         UiPrefsProvider* uiPrefs = nullptr;
         SettingsServices settings;
-        // The system's own brightness, for the system theme mode.
+        // The system's own brightness, for the system theme mode, and (when given) its changes.
         std::function<bool()> systemPrefersDark;
+        SystemColorScheme* systemScheme = nullptr;
 
         // The real ones: the process's cloud client, dialogs, and calls to the planner at `plannerSocket`.
         static Services defaults(const QString& plannerSocket);

@@ -45,6 +45,8 @@ MyPlannerApp::MyPlannerApp(Services services, QWidget* parent)
     setObjectName(QStringLiteral("myPlannerApp"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
+    if (m_services.systemScheme)
+        m_look.followSystemScheme(*m_services.systemScheme);
 
     if (!m_uiPrefs) {
         UiPrefsProvider::Options options;

@@ -27,6 +27,7 @@ namespace lumaplan {
 class AuthProvider;
 class PcLinkHandlers;
 class UiPrefsProvider;
+class SystemColorScheme;
 
 // The top of the main window's screens. It owns the theme mode, applies the interface preferences
 // (font, theme preset, text scale, language) to every screen and switches them live, shows the PC
@@ -50,8 +51,9 @@ public:
         // What the home page and the PC link page call.
         PlannerHomeHooks homeHooks;
         PcLinkActions linkActions;
-        // The system's own brightness, for the system theme mode.
+        // The system's own brightness, for the system theme mode, and (when given) its changes.
         std::function<bool()> systemPrefersDark;
+        SystemColorScheme* systemScheme = nullptr;
         // Called with the current home page whenever one is made (to plug the calendar, memo pad and
         // quest panel in).
         std::function<void(PlannerHomePage&)> onHomePage;

@@ -35,6 +35,7 @@
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -242,12 +243,11 @@ PlannerHomePage::~PlannerHomePage() {
 }
 
 QWidget* PlannerHomePage::buildAppBar() {
-    const ColorScheme& s = activeTheme().scheme;
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("appBar"));
     m_profile = new QToolButton(bar);
     m_profile->setObjectName(QStringLiteral("profileButton"));
-    m_profile->setIcon(PaintedIcon::icon(IconKind::Account, s.onSurface, 22));
+    ThemedIcon::set(m_profile, IconKind::Account, IconRole::OnSurface, 22);
     m_profile->setIconSize(QSize(22, 22));
     m_profile->setToolTip(QStringLiteral("프로필 / 설정"));
     m_profile->setCursor(Qt::PointingHandCursor);
@@ -261,7 +261,7 @@ QWidget* PlannerHomePage::buildAppBar() {
     m_appTitle->setAlignment(Qt::AlignCenter);
     m_overlayButton = new QToolButton(bar);
     m_overlayButton->setObjectName(QStringLiteral("overlayButton"));
-    m_overlayButton->setIcon(PaintedIcon::icon(IconKind::Layers, s.onSurface, 22));
+    ThemedIcon::set(m_overlayButton, IconKind::Layers, IconRole::OnSurface, 22);
     m_overlayButton->setIconSize(QSize(22, 22));
     m_overlayButton->setCursor(Qt::PointingHandCursor);
     connect(m_overlayButton, &QToolButton::clicked, this, [this] { _setOverlayMode(true); });
@@ -662,6 +662,8 @@ void PlannerHomePage::keyPressEvent(QKeyEvent* event) {
 void PlannerHomePage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::PaletteChange && m_overlayMode)
+        _updateOverlayChrome();  // the overlay look takes the new theme's colours
     QWidget::changeEvent(event);
 }
 

@@ -23,6 +23,7 @@
 #include "ui/app/planner_home_page.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -68,13 +69,13 @@ bool takesClicks(const QWidget& widget) {
 }  // namespace
 
 QWidget* PlannerHomePage::buildOverlayActions(QWidget* bar) {
-    const ColorScheme& s = activeTheme().scheme;
     auto* actions = new QWidget(bar);
     actions->setObjectName(QStringLiteral("overlayActions"));
     m_clickThroughHint = new QLabel(QStringLiteral("모드 해제: Ctrl + Shift + C"), actions);
     m_clickThroughHint->setObjectName(QStringLiteral("clickThroughHint"));
     auto* drop = new QLabel(actions);
-    drop->setPixmap(PaintedIcon::icon(IconKind::Drop, s.onSurface, 20).pixmap(20, 20));
+    drop->setObjectName(QStringLiteral("opacityIcon"));
+    ThemedIcon::set(drop, IconKind::Drop, IconRole::OnSurface, 20);
     m_opacitySlider = new QSlider(Qt::Horizontal, actions);
     m_opacitySlider->setObjectName(QStringLiteral("opacitySlider"));
     m_opacitySlider->setFixedWidth(140);
@@ -96,7 +97,7 @@ QWidget* PlannerHomePage::buildOverlayActions(QWidget* bar) {
     m_exitOverlayButton = new QToolButton(actions);
     m_exitOverlayButton->setObjectName(QStringLiteral("exitOverlayButton"));
     m_exitOverlayButton->setToolTip(QStringLiteral("오버레이 모드 종료"));
-    m_exitOverlayButton->setIcon(PaintedIcon::icon(IconKind::Tune, s.onSurface, 22));
+    ThemedIcon::set(m_exitOverlayButton, IconKind::Tune, IconRole::OnSurface, 22);
     m_exitOverlayButton->setIconSize(QSize(22, 22));
     m_exitOverlayButton->setCursor(Qt::PointingHandCursor);
     connect(m_exitOverlayButton, &QToolButton::clicked, this, [this] { _setOverlayMode(false); });
@@ -128,8 +129,8 @@ void PlannerHomePage::_updateOverlayChrome() {
         m_opacitySlider->setValue(overlay::opacitySliderPosition(m_opacity));
     }
     m_opacityLabel->setText(QString::number(overlay::opacityPercent(m_opacity)) + u'%');
-    const QColor mouse = m_clickThrough ? theme.scheme.primary : theme.scheme.onSurface;
-    m_clickThroughButton->setIcon(PaintedIcon::icon(IconKind::Mouse, mouse, 22));
+    ThemedIcon::set(m_clickThroughButton, IconKind::Mouse,
+                    m_clickThrough ? IconRole::Primary : IconRole::OnSurface, 22);
 
     Look target;
     if (m_overlayMode) {

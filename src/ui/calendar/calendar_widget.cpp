@@ -32,6 +32,7 @@
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -49,7 +50,7 @@ std::string keyOf(const QDate& day) {
 
 QToolButton* headerButton(IconKind icon, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(PaintedIcon::icon(icon, activeTheme().scheme.onSurfaceVariant, 22));
+    ThemedIcon::set(button, icon, IconRole::OnSurfaceVariant, 22);
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setFixedSize(34, 34);
@@ -235,13 +236,12 @@ void CalendarWidget::_retranslate() {
     m_title->setText(tr("Calendar"));
     m_wrapButton->setToolTip(m_memoWrap ? QStringLiteral("메모 줄바꿈: 켜짐")
                                         : QStringLiteral("메모 줄바꿈: 꺼짐"));
-    const ColorScheme& scheme = activeTheme().scheme;
-    m_wrapButton->setIcon(
-        PaintedIcon::icon(IconKind::WrapText, m_memoWrap ? scheme.primary : scheme.onSurfaceVariant, 22));
+    ThemedIcon::set(m_wrapButton, IconKind::WrapText,
+                    m_memoWrap ? IconRole::Primary : IconRole::OnSurfaceVariant, 22);
     for (auto [button, kind] :
          {std::pair{m_shareButton, IconKind::Group}, std::pair{m_holidayButton, IconKind::Add},
           std::pair{m_recurringButton, IconKind::Renew}})
-        button->setIcon(PaintedIcon::icon(kind, scheme.onSurfaceVariant, 22));
+        ThemedIcon::set(button, kind, IconRole::OnSurfaceVariant, 22);
     m_shareButton->setToolTip(QStringLiteral("공유 관리"));
     m_holidayButton->setToolTip(tr("Add holiday"));
     m_recurringButton->setToolTip(tr("Recurring schedules"));

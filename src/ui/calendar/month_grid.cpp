@@ -21,6 +21,7 @@
 #include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -114,7 +115,7 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_edit = new QToolButton(this);
     m_edit->setObjectName(QStringLiteral("calendarEditButton"));
-    m_edit->setIcon(PaintedIcon::icon(IconKind::Edit, activeTheme().scheme.primary, 16));
+    ThemedIcon::set(m_edit, IconKind::Edit, IconRole::Primary, 16);
     m_edit->setFixedSize(22, 22);
     m_edit->setToolTip(tr("Edit memos"));
     m_edit->setCursor(Qt::PointingHandCursor);

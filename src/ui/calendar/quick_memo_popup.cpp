@@ -16,6 +16,7 @@
 #include "ui/memo/submit_text_edit.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -51,7 +52,7 @@ QuickMemoPopup::QuickMemoPopup(const QDate& day, QWidget* window) : QFrame(windo
     header->addWidget(title, 1);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("quickMemoClose"));
-    close->setIcon(PaintedIcon::icon(IconKind::Close, activeTheme().scheme.onSurfaceVariant, 18));
+    ThemedIcon::set(close, IconKind::Close, IconRole::OnSurfaceVariant, 18);
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &QuickMemoPopup::dismissed);
     header->addWidget(close);

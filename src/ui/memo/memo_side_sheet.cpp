@@ -23,6 +23,7 @@
 #include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -80,8 +81,7 @@ public:
         m_dot->setFixedSize(10, 10);
         row->addWidget(m_dot, 0, Qt::AlignTop);
         m_range = new QLabel(this);
-        m_range->setPixmap(
-            PaintedIcon::icon(IconKind::Clock, activeTheme().scheme.onSurfaceVariant, 14).pixmap(14, 14));
+        ThemedIcon::set(m_range, IconKind::Clock, IconRole::OnSurfaceVariant, 14);
         row->addWidget(m_range, 0, Qt::AlignTop);
         m_text = new QPlainTextEdit(this);
         m_text->setObjectName(QStringLiteral("memoText"));
@@ -98,7 +98,7 @@ public:
         row->addWidget(m_text, 1);
         m_delete = new QToolButton(this);
         m_delete->setObjectName(QStringLiteral("memoDelete"));
-        m_delete->setIcon(PaintedIcon::icon(IconKind::Delete, activeTheme().scheme.onSurfaceVariant, 18));
+        ThemedIcon::set(m_delete, IconKind::Delete, IconRole::OnSurfaceVariant, 18);
         m_delete->setAutoRaise(true);
         m_delete->setToolTip(QStringLiteral("삭제"));
         row->addWidget(m_delete, 0, Qt::AlignTop);
@@ -178,7 +178,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // After the editor has laid its text out at the new width (it does so on the same event).
         if (watched == m_text && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
-            QMetaObject::invokeMethod(this, [this] { fitText(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { fitText(); }, Qt::QueuedConnection);
         return QFrame::eventFilter(watched, event);
     }
 
@@ -213,7 +214,7 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
 
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(PaintedIcon::icon(IconKind::Notes, activeTheme().scheme.primary, 22).pixmap(22, 22));
+    ThemedIcon::set(icon, IconKind::Notes, IconRole::Primary, 22);
     ThemeFonts::setTextSize(icon, 22);
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
@@ -227,7 +228,7 @@ MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(
     header->addLayout(titles, 1);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("sheetClose"));
-    close->setIcon(PaintedIcon::icon(IconKind::Close, activeTheme().scheme.onSurfaceVariant, 20));
+    ThemedIcon::set(close, IconKind::Close, IconRole::OnSurfaceVariant, 20);
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("닫기"));
     connect(close, &QToolButton::clicked, this, &MemoSideSheet::closeRequested);

@@ -32,6 +32,7 @@
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -111,12 +112,12 @@ TodoQuestDialog::TodoQuestDialog(TodoQuestProvider& provider, std::optional<Auth
     titleRow->addWidget(m_title, 1);
     auto* manage = new QToolButton(this);
     manage->setObjectName(QStringLiteral("questManage"));
-    manage->setIcon(PaintedIcon::icon(IconKind::Tune, activeTheme().scheme.onSurfaceVariant, 22));
+    ThemedIcon::set(manage, IconKind::Tune, IconRole::OnSurfaceVariant, 22);
     manage->setAutoRaise(true);
     manage->setToolTip(tr("Manage"));
     connect(manage, &QToolButton::clicked, this, &TodoQuestDialog::openManage);
     auto* help = new QToolButton(this);
-    help->setIcon(PaintedIcon::icon(IconKind::Help, activeTheme().scheme.onSurfaceVariant, 22));
+    ThemedIcon::set(help, IconKind::Help, IconRole::OnSurfaceVariant, 22);
     help->setAutoRaise(true);
     help->setToolTip(tr("Help"));
     connect(help, &QToolButton::clicked, this, &TodoQuestDialog::openHelp);
@@ -388,7 +389,7 @@ void WeeklyQuestManageDialog::_rebuild() {
         action->setAutoRaise(true);
         const std::string id = quest.id;
         if (pendingDelete) {
-            action->setIcon(PaintedIcon::icon(IconKind::Undo, activeTheme().scheme.primary));
+            ThemedIcon::set(action, IconKind::Undo, IconRole::Primary);
             action->setToolTip(tr("Cancel delete"));
             connect(action, &QToolButton::clicked, this, [this, id] {
                 m_provider.cancelDeleteWeeklyQuest(id);

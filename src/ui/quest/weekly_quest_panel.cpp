@@ -19,6 +19,7 @@
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -181,8 +182,8 @@ void WeeklyQuestPanel::markDone(const QString& questId) {
 
 void WeeklyQuestPanel::_rebuild() {
     m_title->setText(tr("Quests"));
-    m_collapse->setIcon(PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
-                                          activeTheme().scheme.onSurfaceVariant));
+    ThemedIcon::set(m_collapse, m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
+                    IconRole::OnSurfaceVariant);
     m_collapse->setToolTip(m_collapsed ? tr("Expand") : tr("Collapse"));
     m_questButton->setToolTip(tr("To-do Quest"));
     const bool today = isToday();

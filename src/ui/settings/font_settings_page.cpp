@@ -20,6 +20,7 @@
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -190,9 +191,8 @@ void FontSettingsPage::showPreferences() {
     m_sizeLabel->setText(_textScaleLabel(size));
     m_minus->setEnabled(size > 0.8501);
     m_plus->setEnabled(size < 1.2499);
-    const QColor icon = activeTheme().scheme.onSurface;
-    m_minus->setIcon(PaintedIcon::icon(IconKind::Remove, icon, 22));
-    m_plus->setIcon(PaintedIcon::icon(IconKind::Add, icon, 22));
+    ThemedIcon::set(m_minus, IconKind::Remove, IconRole::OnSurface, 22);
+    ThemedIcon::set(m_plus, IconKind::Add, IconRole::OnSurface, 22);
     const QString current =
         FontCatalog::normalize(m_uiPrefs ? QString::fromStdString(m_uiPrefs->prefs().fontFamily) : QString());
     for (QRadioButton* entry : m_entries)

@@ -21,6 +21,7 @@
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -330,7 +331,7 @@ CategoryPickerDialog::CategoryPickerDialog(PlannerEnvironment environment, const
     m_add = new QPushButton(QStringLiteral("추가"), this);
     m_add->setObjectName(QStringLiteral("categoryAdd"));
     m_add->setProperty(ThemeStyleSheet::kRoleProperty, "text");
-    m_add->setIcon(PaintedIcon::icon(IconKind::Add, activeTheme().scheme.primary, 18));
+    ThemedIcon::set(m_add, IconKind::Add, IconRole::Primary, 18);
     auto* cancel = new QPushButton(QStringLiteral("취소"), this);
     cancel->setProperty(ThemeStyleSheet::kRoleProperty, "text");
     auto* buttons = new QHBoxLayout;
@@ -408,7 +409,7 @@ void CategoryPickerDialog::rebuild() {
         row->setText(QString::fromStdString(category.name));
         auto* remove = new QToolButton(m_rows);
         remove->setObjectName(QStringLiteral("categoryDelete%1").arg(i));
-        remove->setIcon(PaintedIcon::icon(IconKind::Delete, s.error, 20));
+        ThemedIcon::set(remove, IconKind::Delete, IconRole::Error, 20);
         auto* line = new QWidget(m_rows);
         auto* lineLayout = new QHBoxLayout(line);
         lineLayout->setContentsMargins(0, 0, 0, 0);

@@ -19,18 +19,21 @@
 #include "planner/weekly_quest_local_store.h"
 #include "state/pending_saves.h"
 #include "support/fake_desktop_backend.h"
+#include "ui/app/app_look.h"
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/home_panels.h"
 #include "ui/app/home/memo_panel_frame.h"
 #include "ui/app/home/month_header.h"
 #include "ui/app/home/side_rail.h"
 #include "ui/app/home/todo_panel.h"
+#include "ui/icon_ink.h"
 #include "ui/quest/weekly_quest_panel.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
 #include "ui/todo/todo_list.h"
 #include "ui/widgets/floating_message.h"
 #include "ui/widgets/reorderable_list_view.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 namespace {
@@ -460,6 +463,38 @@ TEST_F(HomeOverlayTest, TheMaskCoversEveryControlOfTheAppBarAndTheMonthHeader) {
         }
     }
     ThemeApplier::apply(*app, buildLightTheme());
+}
+
+// A live switch of the theme (as the settings window asks for it) draws every icon of the app bar,
+// the overlay's actions and the month header again in the new theme's colour at once: light to dark
+// and back, never the old colour on the new background.
+TEST_F(PlannerHomePageTest, AppBarAndMonthHeaderIconsFollowALiveThemeSwitchBothWays) {
+    auto page = makePage();
+    AppLook look(*page, ThemeMode::Light, {});
+    look.setPrefs(UiPrefs{});
+    MonthHeader* header = page->monthHeader();
+    const std::vector<std::pair<const char*, std::function<QColor()>>> icons = {
+        {"profile", [&] { return testing::inkOf(page->profileButton()); }},
+        {"overlay", [&] { return testing::inkOf(page->overlayButton()); }},
+        {"exit overlay", [&] { return testing::inkOf(page->exitOverlayButton()); }},
+        {"click-through", [&] { return testing::inkOf(page->clickThroughButton()); }},
+        {"opacity", [&] { return testing::inkOf(page->findChild<QLabel*>("opacityIcon")); }},
+        {"previous month", [&] { return testing::inkOf(header->previousButton()); }},
+        {"next month", [&] { return testing::inkOf(header->nextButton()); }},
+    };
+    QColor lightInk;
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark, ThemeMode::Light}) {
+        look.setThemeMode(mode);
+        SCOPED_TRACE(themeModeName(mode));
+        const QColor expected = activeTheme().scheme.onSurface;
+        if (mode == ThemeMode::Light)
+            lightInk = expected;
+        else
+            ASSERT_FALSE(testing::sameInk(expected, lightInk));  // the switch changes the colour
+        for (const auto& [name, ink] : icons)
+            EXPECT_TRUE(testing::sameInk(ink(), expected)) << name << ": " << ink().name().toStdString()
+                                                           << " instead of " << expected.name().toStdString();
+    }
 }
 
 TEST_F(PlannerHomePageTest, FiveHundredLongTitlesKeepTheLayout) {

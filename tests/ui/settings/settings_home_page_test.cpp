@@ -8,10 +8,13 @@
 #include <QToolButton>
 
 #include "cloud/cloud_error.h"
+#include "ui/app/app_look.h"
+#include "ui/icon_ink.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/settings/profile_card.h"
 #include "ui/settings/settings_fixture.h"
 #include "ui/settings/settings_tile.h"
+#include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
 namespace {
@@ -20,6 +23,23 @@ class SettingsHomePageTest : public testing::SettingsFixture {
 protected:
     SettingsTile* tile(const char* name) const { return home->findChild<SettingsTile*>(name); }
 };
+
+// The settings window follows a live switch of the theme too: its back button and the tiles' icons
+// are drawn again in the new theme's colours at once, light to dark and back.
+TEST_F(SettingsHomePageTest, IconsFollowALiveThemeSwitchBothWays) {
+    makeHome();
+    AppLook look(*stack, ThemeMode::Light, {});
+    look.setPrefs(UiPrefs{});
+    const auto tileIcon = [this](const char* name) { return tile(name)->findChildren<QLabel*>().first(); };
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark, ThemeMode::Light}) {
+        look.setThemeMode(mode);
+        SCOPED_TRACE(themeModeName(mode));
+        const ColorScheme& scheme = activeTheme().scheme;
+        EXPECT_TRUE(testing::sameInk(testing::inkOf(home->backButton()), scheme.onSurface));
+        EXPECT_TRUE(testing::sameInk(testing::inkOf(tileIcon("themeTile")), scheme.onSurfaceVariant));
+        EXPECT_TRUE(testing::sameInk(testing::inkOf(tileIcon("resetTile")), scheme.error));
+    }
+}
 
 // What the main window says of the link decides the account tiles and the profile.
 TEST_F(SettingsHomePageTest, TheMainWindowsLinkStateDecidesTheAccountTiles) {

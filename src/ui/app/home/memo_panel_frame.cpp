@@ -10,6 +10,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -94,8 +95,8 @@ void MemoPanelFrame::changeEvent(QEvent* event) {
 
 void MemoPanelFrame::retranslate() {
     m_title->setText(tr("Memo Pad"));
-    m_collapse->setIcon(PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
-                                          activeTheme().scheme.onSurfaceVariant));
+    ThemedIcon::set(m_collapse, m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
+                    IconRole::OnSurfaceVariant);
     m_collapse->setToolTip(m_collapsed ? tr("Open") : tr("Close"));
 }
 

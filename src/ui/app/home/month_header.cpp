@@ -18,15 +18,15 @@
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
 namespace {
 
-QToolButton* iconButton(IconKind kind, const QColor& colour, const QString& name, QWidget* parent) {
+QToolButton* iconButton(const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(PaintedIcon::icon(kind, colour, 22));
     button->setIconSize(QSize(22, 22));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoRaise(true);
@@ -37,10 +37,12 @@ QToolButton* iconButton(IconKind kind, const QColor& colour, const QString& name
 
 MonthHeader::MonthHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("monthHeader"));
-    const ColorScheme& s = activeTheme().scheme;
-    m_previous = iconButton(IconKind::ChevronLeft, s.onSurface, QStringLiteral("previousMonthButton"), this);
-    m_today = iconButton(IconKind::Home, QColor(0x21, 0x96, 0xF3), QStringLiteral("todayButton"), this);
-    m_next = iconButton(IconKind::ChevronRight, s.onSurface, QStringLiteral("nextMonthButton"), this);
+    m_previous = iconButton(QStringLiteral("previousMonthButton"), this);
+    ThemedIcon::set(m_previous, IconKind::ChevronLeft, IconRole::OnSurface, 22);
+    m_today = iconButton(QStringLiteral("todayButton"), this);
+    m_today->setIcon(PaintedIcon::icon(IconKind::Home, QColor(0x21, 0x96, 0xF3), 22));
+    m_next = iconButton(QStringLiteral("nextMonthButton"), this);
+    ThemedIcon::set(m_next, IconKind::ChevronRight, IconRole::OnSurface, 22);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("monthTitle"));
     m_title->setProperty(ThemeStyleSheet::kRoleProperty, "display");

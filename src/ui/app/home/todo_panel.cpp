@@ -19,6 +19,7 @@
 #include "ui/widgets/loading_text.h"
 #include "ui/widgets/painted_icon.h"
 #include "ui/widgets/theme_access.h"
+#include "ui/widgets/themed_icon.h"
 
 namespace lumaplan {
 
@@ -230,8 +231,8 @@ void TodoPanel::retranslate() {
 
 void TodoPanel::updateHeader() {
     const ColorScheme& s = activeTheme().scheme;
-    m_collapse->setIcon(
-        PaintedIcon::icon(m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp, s.onSurfaceVariant));
+    ThemedIcon::set(m_collapse, m_collapsed ? IconKind::ArrowDown : IconKind::ArrowUp,
+                    IconRole::OnSurfaceVariant);
     m_collapse->setToolTip(m_collapsed ? tr("Expand") : tr("Collapse"));
     m_sortIcon->setVisible(!m_wide);
     m_sortText->setVisible(m_wide);
