@@ -343,14 +343,7 @@ void StartUp::showMainWindow() {
     Preferences& preferences = m_env.prefs();
     auto window = std::make_unique<MainWindow>();
 
-    std::optional<FrameRect> screenFrame;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        screenFrame = FrameRect{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
-    }
-    if (const auto frame = restoredFrame(loadSavedFrame(preferences), screenFrame)) {
-        WindowFrameKeeper::applyFrame(window.get(), *frame);
-    }
+    WindowFrameKeeper::restoreFrame(window.get(), preferences, QGuiApplication::primaryScreen());
     new WindowFrameKeeper(window.get(), preferences);
 
     m_themeService = std::make_unique<ThemeService>(preferences);

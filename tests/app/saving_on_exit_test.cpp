@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 #include <csignal>
@@ -125,7 +127,9 @@ TEST_F(SavingOnExitTest, AMaximisedWindowComesBackMaximised) {
     ASSERT_TRUE(startUp.run());
     ASSERT_NE(startUp.window(), nullptr);
     EXPECT_TRUE(startUp.window()->isMaximized());
-    EXPECT_EQ(startUp.window()->normalGeometry().size(), QSize(1000, 700));
+    // The frame it comes back to, as far as the screen shows it (the test's screen is 800 pixels wide).
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(startUp.window()->normalGeometry().size(), QSize(1000, 700).boundedTo(available));
 }
 
 TEST(TerminationSignalsTest, ASignalBecomesACallFromTheEventLoop) {

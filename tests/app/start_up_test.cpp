@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -93,9 +94,11 @@ TEST_F(StartUpTest, FirstStartMigratesBoxesAndRestoresACentredFrame) {
     QWidget* window = startUp.window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Lumaplan");
-    EXPECT_EQ(window->minimumSize(), QSize(900, 600));
+    // At least 900 x 600, unless the screen shows less (the test's screen is 800 pixels wide).
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->minimumSize(), QSize(900, 600).boundedTo(available.size()));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->width(), qRound(screen.width() * 0.7) < 900 ? 900 : qRound(screen.width() * 0.7));
+    EXPECT_EQ(window->width(), std::min(available.width(), std::max(qRound(screen.width() * 0.7), 900)));
 }
 
 // The account of the previous run owns the boxes from the first one opened: a guest-scoped box opened
@@ -188,9 +191,12 @@ TEST_F(StartUpTest, AFrameSavedOffScreenComesBackOnScreen) {
     StartUp startUp({});
     ASSERT_TRUE(start(startUp));
     QWidget* window = startUp.window();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->pos(), screen.topLeft());
-    EXPECT_EQ(window->size(), QSize(1280, 900));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->pos(), available.topLeft());
+    // The too small frame grows to 1280 x 900, but never past what the screen can show (the test's
+    // screen is 800 x 600).
+    EXPECT_EQ(window->size(), QSize(1280, 900).boundedTo(available.size()));
+    EXPECT_TRUE(available.contains(QRect(window->pos(), window->size())));
 }
 
 TEST_F(StartUpTest, ASecondWindowWithBadArgumentsStartsEmptyAndOpensNoBox) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "state/pending_saves.h"
@@ -47,6 +49,57 @@ TEST(RestoredFrame, ASavedFrameIsPulledBackOnScreenAndTooSmallSizesGrow) {
 TEST(RestoredFrame, AScreenSmallerThanTheClampMarginKeepsTheScreenOrigin) {
     EXPECT_EQ(restoredFrame(SavedFrame{50, 50, 900, 650}, FrameRect{0, 0, 300, 200}),
               (FrameRect{0, 0, 900, 650}));
+}
+
+// A screen of 1920 x 1080 at a scale factor of 2 is 960 x 540 logical pixels; 1.5 gives 1280 x 720.
+// Its available area leaves out a 28-pixel panel at the top (or a task bar at the bottom).
+TEST(FitFrame, AFrameFromALargerScaleComesBackWhollyInsideTheAvailableArea) {
+    struct Case {
+        const char* name;
+        FrameRect frame;
+        FrameRect area;
+        FrameRect expected;
+    };
+    const Case cases[] = {
+        {"inside already: unchanged", {100, 50, 600, 400}, {0, 28, 960, 512}, {100, 50, 600, 400}},
+        {"too wide and too tall at scale 2", {100, 50, 1280, 900}, {0, 28, 960, 512}, {0, 28, 960, 512}},
+        {"the clamp's 1344 x 756 at scale 1.5", {288, 162, 1344, 756}, {0, 0, 1280, 680}, {0, 0, 1280, 680}},
+        {"hangs over the right and bottom", {700, 400, 500, 300}, {0, 28, 960, 512}, {460, 240, 500, 300}},
+        {"above the panel", {10, 0, 500, 300}, {0, 28, 960, 512}, {10, 28, 500, 300}},
+        {"left of a second screen", {1800, 100, 800, 500}, {1920, 0, 1280, 720}, {1920, 100, 800, 500}},
+        {"exactly the area", {0, 28, 960, 512}, {0, 28, 960, 512}, {0, 28, 960, 512}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitFrame(c.frame, c.area), c.expected) << c.name;
+}
+
+// The whole restore on the test's screen, at the scale factor the process runs with (ctest runs this
+// at 1, 1.5 and 2): the window lies inside the screen's available area and its minimum size is no
+// larger than that area, whatever frame was stored or none.
+TEST(RestoreFrame, TheWindowFitsTheAvailableAreaAtAnyScale) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // The run's scale factor is in force (the offscreen screen is 800 x 600 device pixels).
+    EXPECT_DOUBLE_EQ(screen->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    const QRect available = screen->availableGeometry();
+    const std::vector<std::optional<FrameRect>> stored = {FrameRect{300, 200, 1400, 1000},
+                                                          FrameRect{-500, -40, 700, 500},
+                                                          FrameRect{0, 0, 3840, 2160}, std::nullopt};
+    for (const auto& frame : stored) {
+        SCOPED_TRACE(frame ? frame->width : 0);
+        testing::TempDir dir;
+        Preferences prefs(dir / "preferences.json");
+        if (frame)
+            saveFrame(prefs, *frame);
+        QWidget window;
+        window.setMinimumSize(900, 600);
+        WindowFrameKeeper::restoreFrame(&window, prefs, screen);
+        EXPECT_TRUE(available.contains(QRect(window.pos(), window.size())))
+            << window.x() << "," << window.y() << " " << window.width() << "x" << window.height() << " in "
+            << available.width() << "x" << available.height();
+        EXPECT_LE(window.minimumWidth(), available.width());
+        EXPECT_LE(window.minimumHeight(), available.height());
+    }
 }
 
 class FramePreferencesTest : public ::testing::Test {
@@ -111,21 +164,40 @@ TEST_F(FramePreferencesTest, KeeperRemembersTheMaximisedStateAndTheFrameUnderIt)
     EXPECT_FALSE(loadSavedMaximized(prefs));  // unreadable: not maximised
 }
 
+// Once shown, the window system's frame around the window counts too: a window whose frame reaches past
+// the screen's available area shrinks and moves until all of it is inside.
+TEST_F(FramePreferencesTest, KeeperBringsTheShownFrameWhollyOntoTheScreen) {
+    QWidget window;
+    window.setMinimumSize(900, 600);
+    WindowFrameKeeper keeper(&window, prefs);
+    window.resize(1000, 900);
+    window.move(300, 200);
+    window.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    EXPECT_EQ(loadSavedFrame(prefs).width, window.width());  // and that is what is kept
+}
+
 // A move still waiting on its 300 ms when the program ends is saved then, not lost.
 TEST_F(FramePreferencesTest, KeeperSavesAWaitingMoveWhenTheProgramEnds) {
     QWidget window;
     WindowFrameKeeper keeper(&window, prefs);
-    window.resize(1000, 700);
+    // Sizes the test's screen (800 x 800) shows whole: a larger window is brought onto it when shown.
+    window.resize(700, 500);
     window.show();
     QApplication::processEvents();
     QApplication::processEvents();
     ASSERT_TRUE(prefs.containsKey("window_left"));
-    window.resize(1111, 777);
+    window.resize(711, 577);
     QApplication::processEvents();
-    EXPECT_EQ(loadSavedFrame(prefs).width, 1000);  // the move waits
+    EXPECT_EQ(loadSavedFrame(prefs).width, 700);  // the move waits
     PendingSaves::instance().flushAll();
-    EXPECT_EQ(loadSavedFrame(prefs).width, 1111);
-    EXPECT_EQ(loadSavedFrame(prefs).height, 777);
+    EXPECT_EQ(loadSavedFrame(prefs).width, 711);
+    EXPECT_EQ(loadSavedFrame(prefs).height, 577);
 }
 
 }  // namespace

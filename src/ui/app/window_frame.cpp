@@ -29,6 +29,15 @@ std::optional<FrameRect> restoredFrame(const SavedFrame& saved, const std::optio
     return FrameRect{left, top, width, height};
 }
 
+FrameRect fitFrame(const FrameRect& frame, const FrameRect& area) {
+    const double width = std::min(frame.width, area.width);
+    const double height = std::min(frame.height, area.height);
+    // A frame already smaller than the area has room to move; std::clamp's bounds are then in order.
+    const double left = std::clamp(frame.left, area.left, area.left + area.width - width);
+    const double top = std::clamp(frame.top, area.top, area.top + area.height - height);
+    return FrameRect{left, top, width, height};
+}
+
 namespace {
 
 std::optional<double> readNumber(Preferences& preferences, const char* key) {

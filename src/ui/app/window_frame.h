@@ -30,6 +30,12 @@ struct SavedFrame {
 //     a screen that is gone comes back where it can be grabbed. With no screen known: nothing.
 std::optional<FrameRect> restoredFrame(const SavedFrame& saved, const std::optional<FrameRect>& screen);
 
+// The frame brought wholly inside `area` (the screen's available area, in the same coordinates): a side
+// longer than the area's becomes the area's, then the frame moves the least that puts it inside. A
+// frame restored at a scale factor of 2 (half the logical pixels of the screen it was saved on) is
+// never partly off screen.
+FrameRect fitFrame(const FrameRect& frame, const FrameRect& area);
+
 // Reading and writing the four unscoped frame preferences ("window_left" … "window_height").
 // Unreadable values count as missing.
 SavedFrame loadSavedFrame(Preferences& preferences);

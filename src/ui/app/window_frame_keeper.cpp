@@ -1,7 +1,9 @@
 #include "ui/app/window_frame_keeper.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/app/window_frame.h"
 
@@ -41,6 +43,48 @@ void WindowFrameKeeper::applyFrame(QWidget* window, const FrameRect& frame) {
     window->move(qRound(frame.left), qRound(frame.top));
 }
 
+void WindowFrameKeeper::restoreFrame(QWidget* window, Preferences& preferences, const QScreen* screen) {
+    std::optional<FrameRect> screenFrame;
+    std::optional<FrameRect> available;
+    if (screen) {
+        const QRect g = screen->geometry();
+        const QRect a = screen->availableGeometry();
+        screenFrame = FrameRect{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+        available = FrameRect{double(a.x()), double(a.y()), double(a.width()), double(a.height())};
+    }
+    std::optional<FrameRect> frame = restoredFrame(loadSavedFrame(preferences), screenFrame);
+    if (!frame)
+        return;
+    if (available && available->width > 0 && available->height > 0) {
+        const QSize least =
+            window->minimumSize().boundedTo(QSize(int(available->width), int(available->height)));
+        window->setMinimumSize(least);
+        // Never smaller than the window can be, so that what is applied is what was fitted.
+        frame->width = std::max(frame->width, double(least.width()));
+        frame->height = std::max(frame->height, double(least.height()));
+        frame = fitFrame(*frame, *available);
+    }
+    applyFrame(window, *frame);
+}
+
+void WindowFrameKeeper::keepFrameOnScreen() {
+    const QScreen* screen = m_window->screen();
+    if (!screen || m_window->isMaximized() || m_window->isFullScreen())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = m_window->frameGeometry();
+    if (area.contains(frame))
+        return;
+    // The window system's frame around the window, known only now that it is shown.
+    const QSize margins = frame.size() - m_window->size();
+    m_window->setMinimumSize(m_window->minimumSize().boundedTo(area.size() - margins));
+    const FrameRect fitted = fitFrame(
+        FrameRect{double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())},
+        FrameRect{double(area.x()), double(area.y()), double(area.width()), double(area.height())});
+    m_window->resize(qRound(fitted.width) - margins.width(), qRound(fitted.height) - margins.height());
+    m_window->move(qRound(fitted.left), qRound(fitted.top));
+}
+
 void WindowFrameKeeper::saveWindowSizeDirect() {
     saveFrame(m_preferences, frameOf(m_window));
     saveMaximized(m_preferences, m_window->isMaximized());
@@ -52,6 +96,7 @@ bool WindowFrameKeeper::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Paint:
                 if (!m_firstFrameSeen) {
                     m_firstFrameSeen = true;
+                    keepFrameOnScreen();
                     // After the first frame has been drawn, so the frame chosen at start is kept
                     // even if the user never moves the window.
                     QTimer::singleShot(0, this, &WindowFrameKeeper::saveWindowSizeDirect);

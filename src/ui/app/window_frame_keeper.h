@@ -5,6 +5,7 @@
 
 #include "state/pending_saves.h"
 
+class QScreen;
 class QWidget;
 
 namespace lumaplan {
@@ -26,6 +27,10 @@ public:
     static FrameRect frameOf(const QWidget* window);
     // Applies a frame computed by restoredFrame().
     static void applyFrame(QWidget* window, const FrameRect& frame);
+    // Puts the window in its stored frame (restoredFrame) on `screen`, fitted to the screen's
+    // available area (fitFrame); the window's minimum size is lowered to that area where it is larger,
+    // so that the window can always be made to fit. Nothing is moved without a screen and a frame.
+    static void restoreFrame(QWidget* window, Preferences& preferences, const QScreen* screen);
 
     // Saves the current frame now.
     void saveWindowSizeDirect();
@@ -34,6 +39,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Once shown, when the window system's frame around the window reaches past the screen's available
+    // area, the window shrinks and moves so that the whole frame is inside.
+    void keepFrameOnScreen();
+
     QWidget* m_window;
     Preferences& m_preferences;
     QTimer m_debounce;
