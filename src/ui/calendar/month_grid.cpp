@@ -16,6 +16,7 @@
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/calendar_text_colors.h"
+#include "ui/calendar/memo_text.h"
 #include "ui/calendar/month_grid_accessible.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme_fonts.h"
@@ -38,70 +39,6 @@ QFont sizedFont(const QFont& base, double pixels, int weight = QFont::Normal) {
 
 double lineHeight() {
     return kLineHeight * ThemeFonts::scale();
-}
-
-// Draws up to maxLines lines of wrapped text from the top of `area`, whole lines only (a line that
-// would reach below the area is not drawn). Text that does not fit ends in an ellipsis, or, with fade,
-// its last line fades out. Returns the height drawn (0: not even one line fitted).
-double drawWrapped(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
-                   const QColor& colour, int maxLines, bool fade) {
-    QString flat = text;
-    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(flat, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    int count = 0;
-    bool more = false;
-    std::vector<QTextLine> lines;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        if (count == maxLines) {
-            more = true;
-            break;
-        }
-        line.setLineWidth(area.width());
-        if (y + line.height() > area.height()) {
-            more = true;
-            break;
-        }
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        lines.push_back(line);
-        ++count;
-    }
-    layout.endLayout();
-    if (lines.empty())
-        return 0;
-    painter.setFont(font);
-    painter.setPen(colour);
-    const QFontMetricsF metrics(font);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const QTextLine& line = lines[i];
-        const bool last = i + 1 == lines.size();
-        const QPointF origin = area.topLeft() + line.position();
-        if (last && more && !fade) {
-            const QString rest = flat.mid(line.textStart());
-            const QString elided = metrics.elidedText(
-                QString(rest).replace(QChar::LineSeparator, QLatin1Char(' ')), Qt::ElideRight, area.width());
-            painter.drawText(QPointF(origin.x(), origin.y() + line.ascent()), elided);
-        } else if (last && more && fade) {
-            QLinearGradient gradient(origin, origin + QPointF(area.width(), 0));
-            gradient.setColorAt(0.0, colour);
-            gradient.setColorAt(0.6, colour);
-            gradient.setColorAt(1.0, withOpacity(colour, 0.0));
-            painter.setPen(QPen(QBrush(gradient), 1));
-            line.draw(&painter, area.topLeft());
-            painter.setPen(colour);
-        } else {
-            line.draw(&painter, area.topLeft());
-        }
-    }
-    return y;
 }
 
 }  // namespace
@@ -441,8 +378,10 @@ void MonthGrid::paintCell(QPainter& painter, int index, const QRect& rect) {
         if (y + memoMetrics.height() > inner.bottom())
             break;
         const QRectF area(textArea.left() + 12, y, textArea.width() - 12, inner.bottom() - y);
-        const double used = drawWrapped(painter, area, QString::fromStdString(memo.text), memoFont,
-                                        m_colours.memo, std::min(m_wrap ? 4 : 2, room), m_wrap);
+        const MemoText text(QString::fromStdString(memo.text), memoFont, area, std::min(m_wrap ? 4 : 2, room),
+                            m_wrap);
+        text.draw(painter, m_colours.memo);
+        const double used = text.height();
         if (used <= 0)
             break;
         painter.setPen(Qt::NoPen);
