@@ -1,12 +1,27 @@
 #include "ui/widgets/floating_message.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QDialog>
 #include <QEvent>
 #include <algorithm>
+#include <vector>
 
 #include "ui/theme/theme_fonts.h"
 #include "ui/widgets/theme_access.h"
 
 namespace lumaplan {
+
+namespace {
+
+bool insideScrollArea(const QWidget* widget, const QWidget* host) {
+    for (const QWidget* w = widget->parentWidget(); w && w != host; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(w))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 FloatingMessage::FloatingMessage(QWidget* host) : QLabel(host) {
     setObjectName(QStringLiteral("floatingMessage"));
@@ -53,7 +68,30 @@ void FloatingMessage::place() {
     const int width = std::min(560, std::max(120, host->width() - 48));
     setFixedWidth(width);
     adjustSize();
-    move((host->width() - width) / 2, host->height() - height() - 20);
+    const int x = (host->width() - width) / 2;
+    int y = host->height() - height() - 20;
+    if (qobject_cast<const QDialog*>(host)) {
+        // A dialog's buttons stay in sight and in reach: the message rises above each one it would
+        // cover (buttons inside a scrolled list are the list's, not the dialog's).
+        std::vector<QRect> buttons;
+        for (const QAbstractButton* button : host->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || insideScrollArea(button, host))
+                continue;
+            const QRect shown = button->visibleRegion().boundingRect();
+            if (!shown.isEmpty())
+                buttons.emplace_back(button->mapTo(host, shown.topLeft()), shown.size());
+        }
+        for (bool moved = true; moved && y > 0;) {
+            moved = false;
+            for (const QRect& button : buttons)
+                if (button.intersects(QRect(x, y, width, height()))) {
+                    y = button.top() - height() - 8;
+                    moved = true;
+                }
+        }
+        y = std::max(y, 0);
+    }
+    move(x, y);
 }
 
 }  // namespace lumaplan

@@ -6,7 +6,8 @@
 namespace lumaplan {
 
 // A short message floating at the bottom of a window for 4 seconds (the planner's snack bar). A new
-// message replaces the one on show and starts its 4 seconds afresh.
+// message replaces the one on show and starts its 4 seconds afresh. In a dialog it keeps clear of the
+// dialog's buttons, above them.
 class FloatingMessage : public QLabel {
     Q_OBJECT
 
