@@ -172,6 +172,7 @@ void RecurringEventDialog::_build() {
     m_name->setObjectName(QStringLiteral("recurringName"));
     if (m_editing)
         m_name->setText(QString::fromStdString(m_editing->title));
+    connect(m_name, &QLineEdit::textChanged, this, &RecurringEventDialog::_clearMessage);
     layout->addWidget(m_name);
 
     auto* cycles = new QHBoxLayout;
@@ -268,9 +269,18 @@ void RecurringEventDialog::_build() {
     yearlyLayout->addLayout(basisRow);
     yearlyLayout->addStretch(1);
     m_pages->addWidget(yearly);
-    connect(m_monthBox, &QComboBox::currentIndexChanged, this, [this](int index) { m_month = index + 1; });
-    connect(m_dayBox, &QComboBox::currentIndexChanged, this, [this](int index) { m_day = index + 1; });
-    connect(m_basis, &QButtonGroup::idClicked, this, [this](int id) { m_lunar = id == 1; });
+    connect(m_monthBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_month = index + 1;
+        _clearMessage();
+    });
+    connect(m_dayBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_day = index + 1;
+        _clearMessage();
+    });
+    connect(m_basis, &QButtonGroup::idClicked, this, [this](int id) {
+        m_lunar = id == 1;
+        _clearMessage();
+    });
     layout->addWidget(m_pages);
 
     m_message = new QLabel(content);
@@ -320,6 +330,7 @@ void RecurringEventDialog::setTitleText(const QString& text) {
 
 void RecurringEventDialog::setCycle(const QString& cycle) {
     m_cycle = cycle;
+    _clearMessage();
     _refreshSelectors();
 }
 
@@ -328,6 +339,7 @@ void RecurringEventDialog::toggleSelection(const QString& value) {
         m_selection.removeAll(value);
     else
         m_selection << value;
+    _clearMessage();
     _refreshSelectors();
 }
 
@@ -335,6 +347,7 @@ void RecurringEventDialog::setYearly(int month, int day, bool lunar) {
     m_month = month;
     m_day = day;
     m_lunar = lunar;
+    _clearMessage();
     _refreshSelectors();
 }
 
@@ -433,6 +446,11 @@ void RecurringEventDialog::_showMessage(const QString& text, bool error) {
     m_message->setStyleSheet(error ? QStringLiteral("color: %1;").arg(MaterialColors::red.name())
                                    : QString());
     m_message->show();
+}
+
+void RecurringEventDialog::_clearMessage() {
+    m_message->clear();
+    m_message->hide();
 }
 
 QString RecurringEventDialog::message() const {

@@ -24,7 +24,7 @@ class RecurringService;
 // Adds a weekly, monthly or yearly recurring event, or edits one; when adding it also lists the
 // existing events with edit and delete buttons. Korean texts in every language. Saving goes through
 // RecurringService.addEventWithInfo; the dialog then closes and changed() tells the calendar to
-// reload. A validation message keeps the dialog open with its entries.
+// reload. A validation message keeps the dialog open with its entries until they are changed.
 class RecurringEventDialog : public QDialog {
     Q_OBJECT
 
@@ -66,6 +66,8 @@ private:
     void _refreshSelectors();
     void _rebuildList();
     void _showMessage(const QString& text, bool error);
+    // A message about what was entered goes as soon as the entries change.
+    void _clearMessage();
     void _delete(const RecurringEvent& event);
 
     RecurringService& m_service;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -65,6 +66,29 @@ TEST_F(CalendarDialogsTest, RecurringSaveRefusesMissingAndImpossibleEntries) {
         EXPECT_EQ(d->message(), c.message) << c.title.toStdString();
     }
     EXPECT_TRUE(recurring.getEvents().empty());
+}
+
+// The message about missing entries goes as soon as the user changes them (typing the name, picking
+// a day), not only at the next save; a save that still lacks something says so again.
+TEST_F(CalendarDialogsTest, TheMissingEntriesMessageGoesWhenTheEntriesChange) {
+    const QString missing = QStringLiteral("일정 이름과 날짜를 모두 입력해주세요.");
+    auto d = dialog();
+    d->show();
+    auto* shown = d->findChild<QLabel*>("dialogMessage");
+    EXPECT_FALSE(d->save());
+    ASSERT_EQ(d->message(), missing);
+    ASSERT_TRUE(shown->isVisible());
+
+    QTest::keyClicks(d->findChild<QLineEdit*>("recurringName"), "Gym");
+    EXPECT_EQ(d->message(), QString());
+    EXPECT_FALSE(shown->isVisible());
+
+    EXPECT_FALSE(d->save());  // still no weekday
+    EXPECT_EQ(d->message(), missing);
+    QTest::mouseClick(d->findChild<QPushButton*>("weekday_MO"), Qt::LeftButton);
+    EXPECT_EQ(d->message(), QString());
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_TRUE(d->save());
 }
 
 TEST_F(CalendarDialogsTest, WeeklyChoicesAreSortedAndStartOnTheNextFirstDay) {
