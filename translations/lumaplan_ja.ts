@@ -1092,4 +1092,11 @@ See the full privacy policy for details.</source>
         <translation>ログインが必要です。</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::DatePickerDialog</name>
+    <message>
+        <source>Select date</source>
+        <translation>日付を選択</translation>
+    </message>
+</context>
 </TS>

@@ -1092,4 +1092,11 @@ See the full privacy policy for details.</source>
         <translation>로그인이 필요합니다.</translation>
     </message>
 </context>
+<context>
+    <name>lumaplan::DatePickerDialog</name>
+    <message>
+        <source>Select date</source>
+        <translation>날짜 선택</translation>
+    </message>
+</context>
 </TS>

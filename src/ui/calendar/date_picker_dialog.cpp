@@ -1,6 +1,7 @@
 #include "ui/calendar/date_picker_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, con
                                    QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("datePickerDialog"));
+    setWindowTitle(tr("Select date"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -35,6 +37,12 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, con
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     layout->addWidget(buttons);
     m_calendar->setFocus();
+}
+
+void DatePickerDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(tr("Select date"));
+    QDialog::changeEvent(event);
 }
 
 QDate DatePickerDialog::pickedDate() const {

@@ -8,8 +8,9 @@ namespace lumaplan {
 
 class ThemedCalendar;
 
-// A small modal dialog of its window for picking one day between two dates: the themed month
-// calendar with OK and Cancel. A double click or Enter on a day picks it at once; Escape cancels.
+// A small modal dialog of its window ("Select date") for picking one day between two dates: the
+// themed month calendar with OK and Cancel. A double click or Enter on a day picks it at once; Escape
+// cancels.
 class DatePickerDialog : public QDialog {
     Q_OBJECT
 
@@ -22,6 +23,9 @@ public:
     // The picked day, or nothing when the dialog was cancelled.
     static std::optional<QDate> pick(QWidget* parent, const QDate& initial, const QDate& first,
                                      const QDate& last);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     ThemedCalendar* m_calendar;

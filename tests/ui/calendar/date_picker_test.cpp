@@ -8,6 +8,7 @@
 
 #include "ui/calendar/date_picker_dialog.h"
 #include "ui/calendar/themed_calendar.h"
+#include "ui/l10n/translation_installer.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/theme_builder.h"
@@ -39,6 +40,22 @@ double inkContrast(const QImage& image, QPoint backgroundAt) {
         for (int x = 0; x < image.width(); ++x)
             best = std::max(best, Contrast::ratio(image.pixelColor(x, y), background));
     return best;
+}
+
+// The picker's window has a title of its own in the user's language, not the program's name.
+TEST(DatePicker, TheWindowIsTitledInTheUsersLanguage) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    DatePickerDialog open(QDate(2025, 3, 18), QDate(2025, 3, 14), QDate(2030, 12, 31));
+    for (const auto& [language, title] :
+         {std::pair{"en", "Select date"}, std::pair{"ko", "날짜 선택"}, std::pair{"ja", "日付を選択"}}) {
+        ASSERT_TRUE(TranslationInstaller::installLanguage(*app, language));
+        QApplication::processEvents();  // the change of language reaches the open picker
+        DatePickerDialog dialog(QDate(2025, 3, 18), QDate(2025, 3, 14), QDate(2030, 12, 31));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(title)) << language;
+        EXPECT_EQ(open.windowTitle(), QString::fromUtf8(title)) << language << " (open while it changed)";
+    }
+    TranslationInstaller::installLanguage(*app, "en");
 }
 
 // The side sheet's and the holiday dialog's date picker, in every preset, light and dark: days that
