@@ -189,7 +189,8 @@ void LoginPage::applyLightTheme() {
 void LoginPage::refresh() {
     const std::optional<AuthUser> user = m_auth ? m_auth->user() : std::nullopt;
     const bool real = user && !user->isAnonymous;
-    const bool guest = user && user->isAnonymous;
+    // A window without sign-in (no cloud) can only be used as the local guest.
+    const bool guest = (user && user->isAnonymous) || (!real && (!m_auth || !m_auth->enabled()));
     if (real) {
         QString name = user->displayName ? QString::fromStdString(*user->displayName).trimmed() : QString();
         const QString email = user->email ? QString::fromStdString(*user->email).trimmed() : QString();
@@ -206,15 +207,17 @@ void LoginPage::refresh() {
         m_detail->setText(QStringLiteral(
             "지금은 게스트로 이용 중이에요. 계정으로 로그인하면 데이터를 안전하게 보관할 수 있어요."));
         m_primary->setText(tr("Sign in with Google"));
-        m_secondary->setText(guest ? QStringLiteral("게스트로 계속 이용 중") : tr("Continue as guest"));
+        m_secondary->setText(tr("Continue as guest"));
     }
+    // Nobody is offered to become the guest they already are.
+    m_secondary->setVisible(real || !guest);
     m_name->setVisible(real || guest);
     m_detail->setVisible(real ? !m_detail->text().isEmpty() : guest);
     m_primary->setProperty("google", !real);
     m_primary->style()->unpolish(m_primary);
     m_primary->style()->polish(m_primary);
     m_primary->setEnabled(!m_busy);
-    m_secondary->setEnabled(!m_busy && !guest);
+    m_secondary->setEnabled(!m_busy);
 }
 
 void LoginPage::setBusy(bool busy) {

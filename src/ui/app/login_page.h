@@ -20,8 +20,8 @@ class BusyCircle;
 class FloatingMessage;
 
 // The "/login" page of both windows: Google sign-in and the guest for someone not signed in (a guest
-// sees the guest button as "게스트로 계속 이용 중", disabled), sign-out and account deletion for a
-// signed-in account. It always uses the light theme and follows the window's signed-in user.
+// — signed in as one, or in a window without sign-in — is not offered the guest button), sign-out and account
+// deletion for a signed-in account. It always uses the light theme and follows the window's signed-in user.
 //
 // An action disables both buttons and shows a small progress circle while it runs; when it succeeds
 // the page closes (back to the page below it in its PageStack, else closed() for the window to act

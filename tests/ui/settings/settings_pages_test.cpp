@@ -318,13 +318,29 @@ protected:
     std::string failure;
 };
 
+// Whom the guest button is offered to: someone not signed in where sign-in works; not a guest, and not
+// in a window without sign-in (no cloud), whose user is the local guest already.
+TEST_F(LoginPageTest, TheGuestButtonIsOfferedOnlyToSomeoneWhoIsNoGuestYet) {
+    showLogin();
+    EXPECT_TRUE(page->secondaryButton()->isVisible());
+    EXPECT_EQ(page->secondaryButton()->text(), "Continue as guest");
+    stack.reset();
+
+    auth = std::make_unique<AuthProvider>(false, nullptr);
+    showLogin();
+    EXPECT_EQ(page->nameLabel()->text(), "Guest user");
+    EXPECT_TRUE(page->nameLabel()->isVisible());
+    EXPECT_TRUE(page->primaryButton()->isVisible());
+    EXPECT_FALSE(page->secondaryButton()->isVisible());
+}
+
 TEST_F(LoginPageTest, AGuestCannotBecomeAGuestAgainAndAnActionClosesThePage) {
     signInAs(user(std::nullopt, std::nullopt, true));
     showLogin();
     EXPECT_EQ(page->nameLabel()->text(), "Guest user");
     EXPECT_EQ(page->primaryButton()->text(), "Sign in with Google");
-    EXPECT_EQ(page->secondaryButton()->text(), QString::fromUtf8("게스트로 계속 이용 중"));
-    EXPECT_FALSE(page->secondaryButton()->isEnabled());
+    // Being a guest already, the guest button is not offered.
+    EXPECT_FALSE(page->secondaryButton()->isVisible());
 
     failure = "로그인이 취소되었습니다.";
     page->primaryButton()->click();
