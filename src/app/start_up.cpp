@@ -260,6 +260,12 @@ void StartUp::showSecondWindow() {
         QPointer<QWidget> window = m_window.get();
         m_windowCalls->setHandler(
             [window](QString method, QJsonValue) -> QCoro::Task<std::optional<QJsonObject>> {
+                if (method == QLatin1String(MultiWindowApp::kCloseMethod)) {
+                    // After the answer has gone out.
+                    logLine("[StartUp] the planner has ended: closing the settings window");
+                    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+                    co_return QJsonObject{{QStringLiteral("ok"), true}};
+                }
                 if (method != QLatin1String(MultiWindowApp::kRaiseMethod))
                     co_return std::nullopt;
                 MyPlannerApp::raiseWindow(window);
@@ -268,6 +274,22 @@ void StartUp::showSecondWindow() {
     }
     m_window->show();
     setWindowIconAfterNextPaint();
+}
+
+// Tells an open settings window that the planner ends, so that it closes too; waits at most a second.
+void StartUp::closeSettingsWindow() {
+    const std::optional<QString> path = WindowCallAddress::of(WindowCallAddress::kSettings);
+    if (!path)
+        return;
+    WindowCallClient::Options options;
+    options.timeout = std::chrono::seconds(1);
+    try {
+        awaitTask(WindowCallClient(*path, options).call(QString::fromLatin1(MultiWindowApp::kCloseMethod)));
+        logLine("[StartUp] closed the settings window");
+    } catch (const WindowCallError& e) {
+        if (!e.notRunning())
+            logLine(std::string("[StartUp] the settings window did not take the end: ") + e.what());
+    }
 }
 
 // The desktop's colour scheme for the system theme mode: the platform palette's brightness, read
@@ -286,6 +308,9 @@ void StartUp::saveOnEveryEnd() {
         return;
     const auto saveEverything = [] { PendingSaves::instance().flushAll(); };
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, saveEverything);
+    // Every end of the planner passes here (the window closed, a termination signal): an open settings
+    // window, a process of its own, goes with it.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, closeSettingsWindow);
     if (auto* gui = qobject_cast<QGuiApplication*>(app))
         QObject::connect(gui, &QGuiApplication::commitDataRequest, app,
                          [saveEverything](QSessionManager&) { saveEverything(); });

@@ -80,6 +80,7 @@ private:
     // ending, or a termination signal (which then quits).
     void saveOnEveryEnd();
     void followSystemScheme();
+    static void closeSettingsWindow();
     void fail(const char* what);
     // The planner's data is held by another process (lumaplan-cli cloud watch, or a command that does
     // not end): says so and ends the start.

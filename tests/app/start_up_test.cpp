@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cloud/auth_user.h"
@@ -24,6 +26,8 @@
 #include "planner/todo_quest_local_store.h"
 #include "planner/weekly_quest_local_store.h"
 #include "state/planner_data_lock.h"
+#include "state/window_call_address.h"
+#include "state/window_call_client.h"
 #include "storage/app_folders.h"
 #include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
@@ -293,6 +297,57 @@ TEST_F(StartUpTest, ASecondStartBringsTheRunningWindowToTheFrontAndEndsWithZero)
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
         EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    }
+}
+
+// Whether the window serving a role's socket answers (the planner answers the call to come to the
+// front from its first moment).
+bool answers(const QString& socket) {
+    WindowCallClient::Options options;
+    options.timeout = std::chrono::seconds(1);
+    try {
+        awaitTask(WindowCallClient(socket, options).call(QString::fromLatin1(MyPlannerApp::kRaiseMethod)));
+        return true;
+    } catch (const WindowCallError&) {
+        return false;
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The settings window is a process of its own: when the planner ends, it ends too instead of staying
+// behind. Termination signals end the planner the way quitting does (through its event loop), so
+// each of them stands for every way the planner ends.
+TEST_F(StartUpTest, AnOpenSettingsWindowEndsWithThePlanner) {
+    StartUp::initAppFolders();
+    const std::optional<QString> plannerSocket = WindowCallAddress::of(WindowCallAddress::kPlanner);
+    const std::optional<QString> settingsSocket = WindowCallAddress::of(WindowCallAddress::kSettings);
+    ASSERT_TRUE(plannerSocket && settingsSocket);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess planner;
+        planner.start(QStringLiteral(LUMAPLAN_PROGRAM), {});
+        ASSERT_TRUE(waitFor([&] { return answers(*plannerSocket); }, 20000));
+        QProcess settings;
+        settings.start(QStringLiteral(LUMAPLAN_PROGRAM), {"multi_window", "1", R"({"page":"settings"})"});
+        ASSERT_TRUE(waitFor([&] { return answers(*settingsSocket); }, 20000));
+
+        ::kill(pid_t(planner.processId()), signal);
+        EXPECT_TRUE(waitFor([&] { return planner.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_TRUE(waitFor([&] { return settings.state() == QProcess::NotRunning; }, 10000))
+            << "the settings window stayed behind";
+        EXPECT_EQ(settings.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(settings.exitCode(), 0) << settings.readAllStandardError().toStdString();
+        settings.kill();
+        settings.waitForFinished();
+        planner.kill();
+        planner.waitForFinished();
     }
 }
 

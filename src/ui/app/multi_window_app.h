@@ -41,6 +41,8 @@ class MultiWindowApp final : public QWidget {
 public:
     // The call that brings the open settings window to the front (a second press of the settings button).
     static constexpr const char* kRaiseMethod = "raiseWindow";
+    // The call of a planner that ends: the settings window ends with it rather than stay on its own.
+    static constexpr const char* kCloseMethod = "closeWindow";
 
     struct Services {
         // Initialises this window's cloud client; throws when there is none to be had. Empty: no cloud.
