@@ -128,6 +128,16 @@ std::chrono::milliseconds waitBound() {
     return std::chrono::seconds(ok && seconds >= 0 ? seconds : 30);
 }
 
+// How long the running planner has to answer a command: LUMAPLAN_CLI_ANSWER_SECONDS, else a minute (five
+// for the commands that go to the cloud).
+std::chrono::milliseconds answerBound(Placement placement) {
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("LUMAPLAN_CLI_ANSWER_SECONDS", &ok);
+    if (ok && seconds > 0)
+        return std::chrono::seconds(seconds);
+    return placement == Placement::PlannerCloud ? std::chrono::minutes(5) : std::chrono::minutes(1);
+}
+
 // FILE arguments name files of this process's folder; the planner has a folder of its own.
 QStringList withAbsolutePaths(const QString& name, const QStringList& arguments) {
     if (name != "export" && name != "import")
@@ -149,16 +159,31 @@ struct Failed {
 };
 using PlannerReply = std::variant<NotRunning, Starting, Answered, Failed>;
 
-// Hands the command to the planner serving `path`, if one does.
-PlannerReply askPlanner(const QString& path, const QJsonObject& request, std::chrono::milliseconds timeout) {
+// What a call to the planner that got no answer means for the data: whether the change was certainly
+// not made or may have been. A command that only reads changed nothing either way.
+std::string unanswered(const WindowCallError& error, bool reads) {
+    const std::string said = std::string("Lumaplan is running but did not answer: ") + error.what();
+    if (reads)
+        return said + " (the command only reads: nothing was changed)";
+    if (!error.mayHaveRun())
+        return said + "; the command was not carried out (nothing was changed)";
+    return said +
+           "; the command may have been carried out (if Lumaplan had started it before the time ran out): "
+           "check before running it again";
+}
+
+// Hands the command to the planner serving `path`, if one does. `requestId` stays the same for every
+// attempt of one command, so a planner that got it before carries it out once.
+PlannerReply askPlanner(const QString& path, const QJsonObject& request, std::chrono::milliseconds timeout,
+                        const QString& requestId, bool reads) {
     std::optional<QJsonObject> answer;
     try {
-        answer = awaitTask(
-            WindowCallClient(path).call(QString::fromLatin1(CliCallHandler::kMethod), request, timeout));
+        answer = awaitTask(WindowCallClient(path).call(QString::fromLatin1(CliCallHandler::kMethod), request,
+                                                       timeout, requestId));
     } catch (const WindowCallError& e) {
         if (e.notRunning())
             return NotRunning{};
-        return Failed{std::string("Lumaplan is running but did not answer: ") + e.what()};
+        return Failed{unanswered(e, reads)};
     }
     if (!answer)
         return Failed{"the running Lumaplan does not take lumaplan-cli commands; close it and try again"};
@@ -166,6 +191,14 @@ PlannerReply askPlanner(const QString& path, const QJsonObject& request, std::ch
         const QString message = answer->value("message").toString();
         if (message == QLatin1String(WindowCallServer::kNotReadyMessage))
             return Starting{};
+        if (message == QLatin1String(WindowCallServer::kExpiredMessage))
+            return Failed{
+                "Lumaplan was too busy to start the command in time; the command was not carried "
+                "out (nothing was changed)"};
+        if (message == QLatin1String(WindowCallServer::kAnswerNotKeptMessage))
+            return Failed{
+                "the command was carried out when it was first sent; its output was too long to "
+                "keep"};
         return Failed{"the running Lumaplan refused the command: " + message.toStdString()};
     }
     return Answered{CommandOutput{answer->value("status").toInt(kExitFailure),
@@ -198,8 +231,10 @@ int runBesidePlanner(const QString& name, const QStringList& arguments, const Cl
         {"command", name},
         {"arguments", QJsonArray::fromStringList(forwarded)},
         {"account", options.account ? QJsonValue(QString::fromStdString(*options.account)) : QJsonValue()}};
-    const auto timeout =
-        placement == Placement::PlannerCloud ? std::chrono::minutes(5) : std::chrono::minutes(1);
+    const auto timeout = answerBound(placement);
+    // One id for every attempt below: a planner that was still starting, asked again, runs it once.
+    const QString requestId = WindowCallClient::newRequestId();
+    const bool reads = onlyReads(name, arguments);
     const std::optional<QString> path = WindowCallAddress::of(WindowCallAddress::kPlanner);
 
     const bool watch = name == "cloud" && arguments.value(0) == "watch";
@@ -211,7 +246,7 @@ int runBesidePlanner(const QString& name, const QStringList& arguments, const Cl
     const QDeadlineTimer deadline(bound);
     while (true) {
         if (path) {
-            const PlannerReply reply = askPlanner(*path, request, timeout);
+            const PlannerReply reply = askPlanner(*path, request, timeout, requestId, reads);
             if (const auto* answered = std::get_if<Answered>(&reply))
                 return printAnswer(answered->output);
             if (const auto* failed = std::get_if<Failed>(&reply))

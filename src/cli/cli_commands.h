@@ -16,6 +16,13 @@ namespace lumaplan::cli {
 // and its screens follow. Otherwise this process opens the data itself, holding the planner's data
 // lock (PlannerDataLock) for as long as the command runs; another lumaplan-cli waits for it, up to
 // LUMAPLAN_CLI_WAIT_SECONDS (30 by default), then says who has the data.
+//
+// The planner has LUMAPLAN_CLI_ANSWER_SECONDS to answer (a minute by default, five for the cloud
+// commands). The request carries an id (the same for every attempt of one run) and that time: a planner
+// that could not start the command before the time ran out, or after lumaplan-cli gave up, never starts
+// it, and one that gets the same id again answers with its first answer. Without an answer, the message
+// says whether the change was certainly not made (the request never reached the planner) or may have
+// been (it did).
 
 // Where a command runs while the planner is open.
 enum class Placement {

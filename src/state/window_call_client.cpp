@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QUuid>
+#include <algorithm>
 
 #include "state/window_call_wire.h"
 
@@ -15,8 +17,19 @@ WindowCallClient::WindowCallClient(QString path) : WindowCallClient(std::move(pa
 WindowCallClient::WindowCallClient(QString path, Options options)
     : m_path(std::move(path)), m_options(options) {}
 
+QString WindowCallClient::newRequestId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+std::chrono::milliseconds WindowCallClient::budgetOf(std::chrono::milliseconds remaining) {
+    using std::chrono::milliseconds;
+    const milliseconds margin = std::min(remaining / 4, milliseconds(2'000));
+    return std::max(milliseconds(0), remaining - margin);
+}
+
 QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
-    QString method, QJsonValue args, std::optional<std::chrono::milliseconds> timeout) const {
+    QString method, QJsonValue args, std::optional<std::chrono::milliseconds> timeout,
+    QString requestId) const {
     using std::chrono::milliseconds;
     // Copied first: the client may be gone before the call ends.
     const QString path = m_path;
@@ -26,8 +39,9 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
     const auto remaining = [&deadline] {
         return milliseconds(std::max<qint64>(1, deadline.remainingTime()));
     };
-    const auto timedOut = [limit] {
-        return WindowCallError("no answer within " + std::to_string(limit.count()) + " ms");
+    using Sent = WindowCallError::Sent;
+    const auto timedOut = [limit](Sent sent) {
+        return WindowCallError("no answer within " + std::to_string(limit.count()) + " ms", false, sent);
     };
 
     if (path.isEmpty())
@@ -46,7 +60,7 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
     socket.connectToServer(path);
     while (socket.state() == QLocalSocket::ConnectingState) {
         if (deadline.hasExpired())
-            throw timedOut();
+            throw timedOut(Sent::No);
         co_await news();
     }
     if (socket.state() != QLocalSocket::ConnectedState)
@@ -56,10 +70,13 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
         socket.abort();
         throw WindowCallError("the socket is served by another user");
     }
-    const QByteArray request = WindowCallWire::encodeRequest(method, args);
+    const QByteArray request =
+        WindowCallWire::encodeRequest(method, args, requestId, qint64(budgetOf(remaining()).count()));
     if (request.size() > WindowCallWire::kMaxLineBytes)
         throw WindowCallError("the request is longer than the bound");
     socket.write(request);
+    // From here on a call without an answer may have been carried out. Ending it closes the
+    // connection (the socket goes with this frame), which tells a server that has not started it yet.
 
     // An answer may be much longer than a request (a command's whole output): it has its own bound.
     QByteArray line;
@@ -73,19 +90,19 @@ QCoro::Task<std::optional<QJsonObject>> WindowCallClient::call(
                 break;
             }
             if (line.size() >= WindowCallWire::kMaxAnswerBytes)
-                throw WindowCallError("the answer is longer than the bound");
+                throw WindowCallError("the answer is longer than the bound", false, Sent::Yes);
             continue;
         }
         if (socket.state() != QLocalSocket::ConnectedState)
-            throw WindowCallError("the window closed the connection without an answer");
+            throw WindowCallError("the window closed the connection without an answer", false, Sent::Yes);
         if (deadline.hasExpired())
-            throw timedOut();
+            throw timedOut(Sent::Yes);
         co_await news();
     }
     socket.abort();
     const auto answer = WindowCallWire::decodeAnswer(line);
     if (!answer)
-        throw WindowCallError("the answer could not be read");
+        throw WindowCallError("the answer could not be read", false, Sent::Yes);
     co_return *answer;
 }
 

@@ -30,6 +30,8 @@ public:
     WindowCallConnection(WindowCallServer& server, QLocalSocket* socket)
         : QObject(&server), m_server(server), m_socket(socket) {
         ++m_server.m_open;
+        // A request's budget counts from here, on this process's monotonic clock.
+        m_arrived = m_server.monotonicNow();
         socket->setParent(this);
         socket->setReadBufferSize(kChunkBytes);
         m_timeout.setSingleShot(true);
@@ -48,9 +50,15 @@ public:
     }
     ~WindowCallConnection() override { --m_server.m_open; }
 
+    // The answer of the call this connection waited for (it ran on another connection).
+    void deliver(const std::optional<QJsonObject>& result) {
+        if (!m_gone)
+            answer(result);
+    }
+
 private:
     void read() {
-        while (!m_answered && !m_running && m_socket->bytesAvailable() > 0) {
+        while (!m_answered && !m_dispatched && m_socket->bytesAvailable() > 0) {
             const qint64 room = WindowCallWire::kMaxLineBytes - m_buffer.size();
             const QByteArray chunk = m_socket->read(std::min(room, kChunkBytes));
             const qsizetype end = chunk.indexOf('\n');
@@ -70,6 +78,7 @@ private:
 
     void dispatch() {
         m_timeout.stop();
+        m_dispatched = true;
         const auto request = WindowCallWire::decodeRequest(m_buffer);
         m_buffer.clear();
         if (const QString* error = std::get_if<QString>(&request)) {
@@ -77,9 +86,36 @@ private:
             return;
         }
         const auto& call = std::get<WindowCallWire::Request>(request);
+        // Nobody waits for this request any more (its caller gave up while this process was stopped or
+        // busy): starting it now would do what the caller was told may not have been done.
+        if (m_gone || m_socket->state() != QLocalSocket::ConnectedState ||
+            WindowCallWire::peerHungUp(m_socket->socketDescriptor())) {
+            logLine("[WindowCall] a request whose caller hung up before it started was dropped (" +
+                    call.method.toStdString() + ")");
+            m_socket->abort();
+            return;
+        }
         if (!m_server.m_handler) {
             answer(WindowCallWire::failure(QString::fromLatin1(WindowCallServer::kNotReadyMessage)));
             return;
+        }
+        if (call.budgetMs && (m_server.monotonicNow() - m_arrived).count() > *call.budgetMs) {
+            logLine("[WindowCall] a request whose time ran out before it started was dropped (" +
+                    call.method.toStdString() + ")");
+            answer(WindowCallWire::failure(QString::fromLatin1(WindowCallServer::kExpiredMessage)));
+            return;
+        }
+        if (!call.id.isEmpty()) {
+            if (WindowCallServer::Recent* seen = m_server.recent(call.id)) {
+                logLine("[WindowCall] a repeated request gets the answer of the first (" +
+                        call.method.toStdString() + ")");
+                if (seen->done)
+                    answer(seen->answer);
+                else
+                    seen->waiting.emplace_back(this);
+                return;
+            }
+            m_server.remember(call.id);
         }
         m_running = true;
         emit m_server.callReceived(call.method);
@@ -97,8 +133,11 @@ private:
         } catch (...) {
             result = WindowCallWire::failure(QStringLiteral("unknown error"));
         }
+        // The connection is its server's child: alive, it has its server.
         if (!self)
             co_return;
+        if (!call.id.isEmpty())
+            self->m_server.finished(call.id, result);
         self->m_running = false;
         if (self->m_gone) {
             self->deleteLater();
@@ -119,6 +158,8 @@ private:
     QLocalSocket* m_socket;
     QByteArray m_buffer;
     QTimer m_timeout;
+    std::chrono::milliseconds m_arrived{0};
+    bool m_dispatched = false;
     bool m_running = false;
     bool m_answered = false;
     bool m_gone = false;
@@ -176,6 +217,48 @@ bool WindowCallServer::isServing() const {
 
 void WindowCallServer::setHandler(Handler handler) {
     m_handler = std::move(handler);
+}
+
+std::chrono::milliseconds WindowCallServer::monotonicNow() const {
+    if (m_options.monotonicNow)
+        return m_options.monotonicNow();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+WindowCallServer::Recent* WindowCallServer::recent(const QString& id) {
+    for (Recent& seen : m_recent) {
+        if (seen.id == id)
+            return &seen;
+    }
+    return nullptr;
+}
+
+void WindowCallServer::remember(const QString& id) {
+    // The oldest finished id makes room; ids still running stay (their callers wait).
+    if (int(m_recent.size()) >= kRecentAnswers) {
+        const auto oldest =
+            std::find_if(m_recent.begin(), m_recent.end(), [](const Recent& r) { return r.done; });
+        if (oldest != m_recent.end())
+            m_recent.erase(oldest);
+    }
+    m_recent.push_back(Recent{id, false, std::nullopt, {}});
+}
+
+void WindowCallServer::finished(const QString& id, const std::optional<QJsonObject>& answer) {
+    Recent* seen = recent(id);
+    if (!seen)
+        return;
+    seen->done = true;
+    seen->answer = answer;
+    if (answer && WindowCallWire::encodeAnswer(answer).size() > kMaxKeptAnswerBytes)
+        seen->answer = WindowCallWire::failure(QString::fromLatin1(kAnswerNotKeptMessage));
+    std::vector<QPointer<WindowCallConnection>> waiting = std::move(seen->waiting);
+    seen->waiting.clear();
+    for (const QPointer<WindowCallConnection>& connection : waiting) {
+        if (connection)
+            connection->deliver(answer);
+    }
 }
 
 void WindowCallServer::acceptConnections() {

@@ -5,18 +5,22 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLocalServer;
 
 namespace lumaplan {
 
 class ProcessLock;
+class WindowCallConnection;
 
 // Serves inter-window calls on a local socket (the form is in window_call_wire.h): the main window's
 // calls for the settings window and a running planner's commands. One call per connection; calls on
@@ -28,6 +32,14 @@ class ProcessLock;
 // failure; one longer than the bound is answered with a failure after reading no more than the bound;
 // one that does not arrive whole within the request timeout is dropped. A peer that goes away while
 // its call runs loses the answer, nothing else. The server goes on serving through all of these.
+//
+// A request is started only if its caller still waits for it: one whose caller hung up before it
+// started (the caller gave up while this process was stopped or busy) is dropped unanswered, and one
+// whose budget ran out (counted from its arrival) is answered {"ok": false, "message":
+// kExpiredMessage}; neither reaches the handler. A request with an id runs at most once among the
+// last kRecentAnswers ids: the same id again, while the first runs or after it ended, gets the first
+// answer (an answer longer than kMaxKeptAnswerBytes is kept as {"ok": false, "message":
+// kAnswerNotKeptMessage}).
 //
 // One process serves a path at a time: listen() holds a lock file beside the socket for as long as
 // the server lives. UI thread only.
@@ -46,6 +58,9 @@ public:
         int maxConnections = 16;
         // How long a connected peer has to send its whole request.
         std::chrono::milliseconds requestTimeout{10'000};
+        // A monotonic clock for the requests' budgets (std::chrono::steady_clock when unset; tests set
+        // their own). Only differences of its readings count.
+        std::function<std::chrono::milliseconds()> monotonicNow;
     };
 
     enum class Listening {
@@ -70,6 +85,12 @@ public:
 
     static constexpr const char* kNotReadyMessage = "The planner is still starting.";
     static constexpr const char* kTooLargeMessage = "Request too large";
+    static constexpr const char* kExpiredMessage =
+        "The request was not started: its caller's time ran out before the window could take it.";
+    static constexpr const char* kAnswerNotKeptMessage =
+        "This request was already carried out; its answer was too long to keep.";
+    static constexpr int kRecentAnswers = 64;
+    static constexpr qsizetype kMaxKeptAnswerBytes = 64 * 1024;
 
 signals:
     // A readable call arrived and goes to the handler.
@@ -79,7 +100,19 @@ signals:
 
 private:
     friend class WindowCallConnection;
+    // One request id seen lately: its answer once the call ended, and who waits for it until then.
+    struct Recent {
+        QString id;
+        bool done = false;
+        std::optional<QJsonObject> answer;
+        std::vector<QPointer<WindowCallConnection>> waiting;
+    };
     void acceptConnections();
+    std::chrono::milliseconds monotonicNow() const;
+    Recent* recent(const QString& id);
+    void remember(const QString& id);
+    // The answer of a call with an id: kept for repeats and handed to the connections that wait for it.
+    void finished(const QString& id, const std::optional<QJsonObject>& answer);
 
     QString m_path;
     Options m_options;
@@ -88,6 +121,7 @@ private:
     QLocalServer* m_server = nullptr;
     Handler m_handler;
     int m_open = 0;
+    std::deque<Recent> m_recent;  // oldest first
 };
 
 }  // namespace lumaplan

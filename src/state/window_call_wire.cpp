@@ -2,13 +2,14 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <algorithm>
 
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX)
 #include <sys/socket.h>
-#include <unistd.h>
-#elif defined(Q_OS_UNIX)
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace lumaplan::WindowCallWire {
@@ -29,10 +30,15 @@ std::optional<QJsonObject> objectOf(const QByteArray& text) {
 
 }  // namespace
 
-QByteArray encodeRequest(const QString& method, const QJsonValue& args) {
+QByteArray encodeRequest(const QString& method, const QJsonValue& args, const QString& id,
+                         std::optional<qint64> budgetMs) {
     QJsonObject request{{QStringLiteral("method"), method}};
     if (!args.isUndefined())
         request.insert(QStringLiteral("args"), args);
+    if (!id.isEmpty())
+        request.insert(QStringLiteral("id"), id);
+    if (budgetMs)
+        request.insert(QStringLiteral("budgetMs"), double(std::max<qint64>(0, *budgetMs)));
     return line(request);
 }
 
@@ -43,7 +49,22 @@ std::variant<Request, QString> decodeRequest(const QByteArray& text) {
     const QJsonValue method = object->value(QStringLiteral("method"));
     if (!method.isString() || method.toString().isEmpty())
         return QStringLiteral("Malformed request: no method");
-    return Request{method.toString(), object->value(QStringLiteral("args"))};
+    Request request{method.toString(), object->value(QStringLiteral("args")), {}, std::nullopt};
+    const QJsonValue id = object->value(QStringLiteral("id"));
+    if (!id.isUndefined()) {
+        if (!id.isString() || id.toString().isEmpty() || id.toString().size() > kMaxIdLength)
+            return QStringLiteral("Malformed request: the id must be text of 1 to %1 characters")
+                .arg(kMaxIdLength);
+        request.id = id.toString();
+    }
+    const QJsonValue budget = object->value(QStringLiteral("budgetMs"));
+    if (!budget.isUndefined()) {
+        const double ms = budget.toDouble(-1);
+        if (!budget.isDouble() || ms < 0 || ms > 1e12 || ms != double(qint64(ms)))
+            return QStringLiteral("Malformed request: budgetMs must be a whole number of milliseconds");
+        request.budgetMs = qint64(ms);
+    }
+    return request;
 }
 
 QByteArray encodeAnswer(const std::optional<QJsonObject>& answer) {
@@ -64,6 +85,24 @@ std::optional<std::optional<QJsonObject>> decodeAnswer(const QByteArray& text) {
 
 QJsonObject failure(const QString& message) {
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("message"), message}};
+}
+
+bool peerHungUp(qintptr socketDescriptor) {
+#if defined(Q_OS_UNIX)
+    if (socketDescriptor < 0)
+        return true;
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::recv(int(socketDescriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    // 0: the other end closed and nothing is left to read; an error other than "nothing yet" (a reset
+    // connection) means gone as well.
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+#else
+    (void)socketDescriptor;
+    return false;
+#endif
 }
 
 std::optional<std::uint32_t> peerUserId(qintptr socketDescriptor) {

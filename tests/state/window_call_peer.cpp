@@ -1,6 +1,6 @@
 // A second process for the inter-window call tests: makes one call and prints its outcome.
 //
-//   window_call_peer SOCKET METHOD [ARGS_JSON] [--timeout MS] [--as-user UID]
+//   window_call_peer SOCKET METHOD [ARGS_JSON] [--timeout MS] [--as-user UID] [--id REQUEST_ID]
 //
 // Prints "answer <the answer as JSON, or null>" and exits 0, or "error <what went wrong>" and exits 1.
 // --as-user switches to another user id before connecting (the process must run as root).
@@ -21,9 +21,13 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<uid_t> asUser;
+    QString requestId;
     for (int i = 0; i + 1 < args.size();) {
         if (args[i] == "--timeout") {
             timeout = std::chrono::milliseconds(args[i + 1].toLongLong());
+            args.remove(i, 2);
+        } else if (args[i] == "--id") {
+            requestId = args[i + 1];
             args.remove(i, 2);
         } else if (args[i] == "--as-user") {
             asUser = uid_t(args[i + 1].toUInt());
@@ -34,7 +38,8 @@ int main(int argc, char** argv) {
     }
     if (args.size() < 2) {
         std::fprintf(stderr,
-                     "usage: window_call_peer SOCKET METHOD [ARGS_JSON] [--timeout MS] [--as-user UID]\n");
+                     "usage: window_call_peer SOCKET METHOD [ARGS_JSON] [--timeout MS] [--as-user UID] "
+                     "[--id REQUEST_ID]\n");
         return 2;
     }
     if (asUser && (::setgid(gid_t(*asUser)) != 0 || ::setuid(*asUser) != 0)) {
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
     const lumaplan::WindowCallClient client(args[0]);
     try {
         const std::optional<QJsonObject> answer =
-            lumaplan::awaitTask(client.call(args[1], callArgs, timeout));
+            lumaplan::awaitTask(client.call(args[1], callArgs, timeout, requestId));
         const QByteArray text = answer ? QJsonDocument(*answer).toJson(QJsonDocument::Compact) : "null";
         std::printf("answer %s\n", text.constData());
         return 0;

@@ -13,6 +13,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "cloud/await_task.h"
 #include "cloud/cloud_test_support.h"
 #include "cloud/ui_prefs_service.h"
+#include "core/log.h"
 #include "planner/ui_prefs_cache.h"
 #include "state/main_window_call_handler.h"
 #include "state/ui_prefs_provider.h"
@@ -132,6 +135,7 @@ protected:
         made->setHandler(
             [this, handler](QString method, QJsonValue args) -> QCoro::Task<std::optional<QJsonObject>> {
                 if (method == "slow") {
+                    effects << "slow";
                     co_await qCoro(&gate, &QTimer::timeout);
                     co_return QJsonObject{{"ok", true}, {"slow", true}};
                 }
@@ -251,6 +255,66 @@ TEST_F(WindowCallTest, WithoutAServingWindowEveryCallFailsAtOnce) {
     EXPECT_EQ(early.finish().line, R"(answer {"message":"The planner is still starting.","ok":false})");
 }
 
+// A caller that gives up and asks again with the same request id gets the first call's answer: the call
+// runs once, whether the repeat comes while it still runs or after it ended.
+TEST_F(WindowCallTest, ARepeatedRequestIdIsCarriedOutOnceAndGetsTheFirstAnswer) {
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    const auto logged = [&](const std::string& text) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+
+    Peer impatient(socketPath(), "slow", "{}", {"--timeout", "300", "--id", "r1"});
+    ASSERT_TRUE(pumpUntil([&] { return effects.size() == 1; }));
+    EXPECT_EQ(impatient.finish().line, "error no answer within 300 ms");
+
+    Peer retry(socketPath(), "slow", "{}", {"--id", "r1"});
+    ASSERT_TRUE(pumpUntil([&] { return logged("a repeated request gets the answer of the first") == 1; }));
+    gate.start(0);
+    EXPECT_EQ(retry.finish().line, R"(answer {"ok":true,"slow":true})");
+
+    Peer later(socketPath(), "slow", "{}", {"--id", "r1"});
+    EXPECT_EQ(later.finish().line, R"(answer {"ok":true,"slow":true})");
+    EXPECT_EQ(effects, QStringList{"slow"});
+
+    // Another id is another request.
+    Peer other(socketPath(), "resetAllData", "{}", {"--id", "r2"});
+    EXPECT_EQ(other.finish().line, R"(answer {"ok":true})");
+    EXPECT_EQ(effects, (QStringList{"slow", "reset remote=1"}));
+    setLogSink(previous);
+}
+
+// A caller that gave up while this process could not serve it (stopped, or busy with a long step) left
+// its request in the socket: the request is never started, and the same id sent again later runs.
+TEST_F(WindowCallTest, ARequestWhoseCallerHungUpBeforeItStartedIsDropped) {
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    {
+        // Nothing here runs this process's event loop: the server takes the connection only after the
+        // caller has closed it.
+        QLocalSocket caller;
+        caller.connectToServer(socketPath());
+        ASSERT_TRUE(caller.waitForConnected(5000));
+        caller.write(WindowCallWire::encodeRequest("resetAllData", QJsonObject{}, "r1", 60'000));
+        ASSERT_TRUE(caller.waitForBytesWritten(5000));
+        caller.abort();
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("caller hung up before it started was dropped (resetAllData)") !=
+                   std::string::npos;
+        });
+    }));
+    EXPECT_TRUE(effects.isEmpty());
+    EXPECT_TRUE(pumpUntil([&] { return server->openConnections() == 0; }));
+
+    Peer again(socketPath(), "resetAllData", "{}", {"--id", "r1"});
+    EXPECT_EQ(again.finish().line, R"(answer {"ok":true})");
+    EXPECT_EQ(effects, QStringList{"reset remote=1"});
+    setLogSink(previous);
+}
+
 // One process serves a path: a second server finds it served; the socket and lock of a process that
 // died are taken over.
 TEST_F(WindowCallTest, OneServerPerPathAndLeftoversOfADeadOneAreTakenOver) {
@@ -303,6 +367,12 @@ TEST_F(WindowCallTest, UnreadableOversizedAndUnfinishedRequestsAreRefusedAndServ
         {R"({"method":7})"
          "\n",
          R"({"answer":{"message":"Malformed request: no method","ok":false}})"},
+        {R"({"method":"resetAllData","id":7})"
+         "\n",
+         R"({"answer":{"message":"Malformed request: the id must be text of 1 to 128 characters","ok":false}})"},
+        {R"({"method":"resetAllData","budgetMs":"soon"})"
+         "\n",
+         R"({"answer":{"message":"Malformed request: budgetMs must be a whole number of milliseconds","ok":false}})"},
         // A line one byte over the bound (its line feed not yet sent): refused once the bound is read.
         {QByteArray(WindowCallWire::kMaxLineBytes, 'x'),
          R"({"answer":{"message":"Request too large","ok":false}})"},
@@ -336,6 +406,41 @@ TEST_F(WindowCallTest, UnreadableOversizedAndUnfinishedRequestsAreRefusedAndServ
 
     Peer peer(socketPath(), "resetAllData", "{}");
     EXPECT_EQ(peer.finish().line, R"(answer {"ok":true})");
+}
+
+// A request's budget counts on the server's own monotonic clock from its arrival: one that could not be
+// started within it is refused unstarted, so its caller (still waiting) can say that nothing was done.
+TEST_F(WindowCallTest, ARequestWhoseBudgetRanOutBeforeItStartedIsRefusedUnstarted) {
+    std::chrono::milliseconds now{7'000'000};
+    server.reset();
+    WindowCallServer::Options options;
+    options.monotonicNow = [&now] { return now; };
+    server = makeServer(options);
+    ASSERT_EQ(server->listen(), WindowCallServer::Listening::Serving);
+
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds busy;  // between the request's arrival and its start
+        qint64 budgetMs;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"budget ran out", std::chrono::milliseconds(5'000), 4'999,
+         R"({"answer":{"message":"The request was not started: its caller's time ran out before the window )"
+         R"(could take it.","ok":false}})"},
+        {"budget just enough", std::chrono::milliseconds(5'000), 5'000, R"({"answer":{"ok":true}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects.clear();
+        RawPeer peer(socketPath());
+        ASSERT_TRUE(pumpUntil([&] { return server->openConnections() == 1; }));
+        now += c.busy;
+        EXPECT_EQ(peer.answerTo(WindowCallWire::encodeRequest("resetAllData", QJsonObject{}, {}, c.budgetMs)),
+                  c.answer);
+        EXPECT_EQ(effects.size(), c.answer.contains("true") ? 1 : 0);
+        EXPECT_TRUE(pumpUntil([&] { return server->openConnections() == 0; }));
+    }
 }
 
 // The two ends check each other's user: a server drops a peer of another user unread, and a client

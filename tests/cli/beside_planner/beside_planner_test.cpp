@@ -13,8 +13,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "cli/cli_call_handler.h"
 #include "cloud/await_task.h"
+#include "core/log.h"
 #include "planner/calendar_memo_store.h"
 #include "planner/planner_start_up.h"
 #include "state/planner_data_lock.h"
@@ -86,8 +90,8 @@ protected:
         delete s_scratch;
     }
 
-    static void startServing() {
-        s_server = new WindowCallServer(*WindowCallAddress::of(WindowCallAddress::kPlanner));
+    static void startServing(WindowCallServer::Options options = {}) {
+        s_server = new WindowCallServer(*WindowCallAddress::of(WindowCallAddress::kPlanner), options);
         ASSERT_EQ(s_server->listen(), WindowCallServer::Listening::Serving);
         s_server->setHandler([](QString method, QJsonValue args) -> QCoro::Task<std::optional<QJsonObject>> {
             if (method != QLatin1String(cli::CliCallHandler::kMethod))
@@ -117,6 +121,32 @@ protected:
         run.out = process.readAllStandardOutput().toStdString();
         run.err = process.readAllStandardError().toStdString();
         return run;
+    }
+
+    // lumaplan-cli in its own process while this one serves nothing, as if the planner were stopped
+    // (SIGSTOP) or busy with a long step: its socket takes connections and requests, nobody reads them.
+    static CliRun cliWhileStopped(const QStringList& arguments, const QProcessEnvironment& extra) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QString::fromStdString(cwd().string()));
+        process.start(QStringLiteral(LUMAPLAN_CLI), arguments);
+        // Waits on the process alone: no event of this process is handled meanwhile.
+        EXPECT_TRUE(process.waitForFinished(60'000)) << "lumaplan-cli did not end";
+        CliRun run;
+        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    static bool pumpUntil(const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 20'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
     }
 
     static std::vector<std::string> memoTexts() {
@@ -210,6 +240,73 @@ TEST_F(CliBesidePlannerTest, AMalformedCallIsAnsweredWithAFailureAndTheServerGoe
         method, QJsonObject{{"command", "memo"}, {"arguments", QJsonArray{"list"}}}));
     ASSERT_TRUE(good);
     EXPECT_EQ(good->value("status").toInt(-1), 0) << good->value("stderr").toString().toStdString();
+}
+
+// lumaplan-cli gives up on a planner that does not answer (stopped, or busy with a long step) and says
+// whether the change may have been made; the planner, once it goes on, never carries out what its caller
+// gave up on before it started. Asked again, it carries the command out once.
+TEST_F(CliBesidePlannerTest, ACommandGivenUpOnWhileThePlannerWasStoppedIsNotCarriedOutLater) {
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    QProcessEnvironment quick;
+    quick.insert("LUMAPLAN_CLI_ANSWER_SECONDS", "1");
+    const std::vector<std::string> before = memoTexts();
+    struct Case {
+        QStringList arguments;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"memo", "add", "2025-04-01", "Once"},
+         "Lumaplan is running but did not answer: no answer within 1000 ms; the command may have been "
+         "carried "
+         "out (if Lumaplan had started it before the time ran out): check before running it again"},
+        {{"memo", "list"},
+         "Lumaplan is running but did not answer: no answer within 1000 ms (the command only reads: nothing "
+         "was "
+         "changed)"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cliWhileStopped(c.arguments, quick);
+        EXPECT_EQ(run.status, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "lumaplan-cli: " + c.says + "\n");
+    }
+    // The planner goes on and finds both callers gone.
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+                   return line.find("a request whose caller hung up before it started was dropped") !=
+                          std::string::npos;
+               }) == 2;
+    }));
+    EXPECT_EQ(memoTexts(), before);
+    setLogSink(previous);
+
+    const CliRun again = cli({"memo", "add", "2025-04-01", "Once"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::vector<std::string> after = memoTexts();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Once"), 1);
+}
+
+// A planner that could not start a command before lumaplan-cli's time ran out says so, and lumaplan-cli
+// can then tell the user that nothing was changed. Here the planner's monotonic clock moves an hour
+// between a request's arrival and its start.
+TEST_F(CliBesidePlannerTest, APlannerTooBusyToStartACommandInTimeLeavesItUndone) {
+    delete s_server;
+    WindowCallServer::Options busy;
+    busy.monotonicNow = [] {
+        static std::chrono::milliseconds now{0};
+        return now += std::chrono::hours(1);
+    };
+    startServing(busy);
+    const std::vector<std::string> before = memoTexts();
+    const CliRun run = cli({"memo", "add", "2025-04-02", "Late"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.err,
+        "lumaplan-cli: Lumaplan was too busy to start the command in time; the command was not carried out "
+        "(nothing was changed)\n");
+    EXPECT_EQ(memoTexts(), before);
+    delete s_server;
+    startServing();
 }
 
 // Without a planner to hand it to, a command waits for the data, bounded, and says who has it.
