@@ -4,8 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
 #include "core/clock.h"
+#include "core/records/record_rules.h"
 #include "core/time_text.h"
 #include "planner/local_data_reset_service.h"
 #include "planner/local_records.h"
@@ -40,38 +43,47 @@ Json kindJson(const RecordKind<R>& kind, const std::vector<R>& records) {
     return out;
 }
 
-// Reads one kind's section; a failure names the section and the element. A missing section is empty.
+// Reads one kind's section. A record that cannot be read or breaks a rule of the records
+// (RecordRules) is not taken; why is added to `refused`, naming the section and the element. A missing
+// section is empty.
 template <typename R>
-std::vector<R> readKind(const RecordKind<R>& kind, const Json& json) {
+std::vector<R> readKind(const RecordKind<R>& kind, const Json& json, std::vector<std::string>& refused) {
     std::vector<R> records;
     const auto it = json.find(kind.exportKey);
     if (it == json.end() || it->is_null())
         return records;
     const std::string key = kind.exportKey;
-    if (kind.single) {
+    const auto take = [&](const Json& element, const std::string& where) {
         try {
-            records.push_back(R::fromJson(*it));
+            R record = R::fromJson(element);
+            if (const std::optional<std::string> problem = RecordRules::problemOf(record)) {
+                refused.push_back(where + ": " + *problem);
+                return;
+            }
+            records.push_back(std::move(record));
         } catch (const std::exception& e) {
-            throw std::runtime_error(key + ": " + describeError(e));
+            refused.push_back(where + ": " + describeError(e));
         }
+    };
+    if (kind.single) {
+        take(*it, key);
         return records;
     }
-    if (!it->is_array())
-        throw std::runtime_error(key + ": must be a list");
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        try {
-            records.push_back(R::fromJson((*it)[i]));
-        } catch (const std::exception& e) {
-            throw std::runtime_error(key + "[" + std::to_string(i) + "]: " + describeError(e));
-        }
+    if (!it->is_array()) {
+        refused.push_back(key + ": must be a list");
+        return records;
     }
-    if constexpr (std::is_same_v<R, CalendarMemo>) {
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (!records[i].dateKey)
-                throw std::runtime_error(key + "[" + std::to_string(i) + "]: a memo needs its dateKey");
-    }
+    for (std::size_t i = 0; i < it->size(); ++i)
+        take((*it)[i], key + "[" + std::to_string(i) + "]");
     return records;
 }
+
+// Records of an import file that were not taken; the whole file is refused when there are any.
+struct ImportRefused : std::runtime_error {
+    explicit ImportRefused(std::vector<std::string> why)
+        : std::runtime_error("records refused"), reasons(std::move(why)) {}
+    std::vector<std::string> reasons;
+};
 
 Json exportJson(LocalRecords& records) {
     Json json = Json::object();
@@ -102,14 +114,17 @@ void checkFormat(const Json& json) {
 }
 
 // Each kind of the file merged into the scope by the sync's rules, the file standing in for the cloud:
-// nothing is written before every section has been read. Gives the number of records applied per kind.
+// nothing is written before every record of every section has been read and checked, and nothing at
+// all when one of them is refused (ImportRefused names each). Gives the number of records applied per
+// kind.
 Json applyImport(LocalRecords& records, const Json& file) {
     checkFormat(file);
     std::vector<std::function<void()>> writes;
+    std::vector<std::string> refused;
     Json applied = Json::object();
     LocalRecords::forEachKind([&](const auto& kind) {
         using Record = typename std::decay_t<decltype(kind)>::Record;
-        auto imported = std::make_shared<std::vector<Record>>(readKind(kind, file));
+        auto imported = std::make_shared<std::vector<Record>>(readKind(kind, file, refused));
         writes.push_back([&records, &applied, &kind, imported] {
             const MergeResult<Record> result =
                 kind.merge(kind.load(records), *imported, records.environment().time());
@@ -118,6 +133,8 @@ Json applyImport(LocalRecords& records, const Json& file) {
             applied[kind.exportKey] = result.toApplyLocal.size();
         });
     });
+    if (!refused.empty())
+        throw ImportRefused(std::move(refused));
     // One sync per box for the whole import; it is reported only once on the disk.
     BoxSyncGroup group(records.environment().boxes());
     for (const auto& write : writes)
@@ -194,6 +211,16 @@ int runImportCommand(const QStringList& arguments) {
         Json applied;
         try {
             applied = applyImport(records, parsed);
+        } catch (const ImportRefused& e) {
+            // A file with records the planner would not store itself is taken whole or not at all: a
+            // part of it merged in would leave the data neither as it was nor as the file says, and the
+            // file can be mended and imported again.
+            for (const std::string& reason : e.reasons)
+                fail(file + ": " + reason);
+            return fail(file + ": nothing was imported: " + std::to_string(e.reasons.size()) +
+                        (e.reasons.size() == 1 ? " record was" : " records were") +
+                        " refused (above); mend or remove " + (e.reasons.size() == 1 ? "it" : "them") +
+                        " and import again");
         } catch (const std::runtime_error& e) {
             return fail(file + ": " + describeError(e) + " (nothing was imported)");
         }

@@ -1,7 +1,10 @@
+#include <stdexcept>
+
 #include "cli/cli_output.h"
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
 #include "core/clock.h"
+#include "core/records/record_rules.h"
 #include "core/time_text.h"
 #include "planner/calendar_memo_store.h"
 #include "planner/storage_service.h"
@@ -50,8 +53,8 @@ int runMemoCommand(const QStringList& arguments) {
             std::optional<std::string> endKey;
             if (end) {
                 const DateTime last = parseDateArgument(*end);
-                if (last.isBefore(day))
-                    throw UsageError{"--end is before the memo's first day"};
+                if (const auto problem = RecordRules::memoRangeProblem(day, last))
+                    throw UsageError{"--end: " + *problem};
                 endKey = dateKey(last);
             }
             PlannerSession::open();
@@ -63,6 +66,8 @@ int runMemoCommand(const QStringList& arguments) {
             memo.color = color ? parseColorArgument(*color) : CalendarMemo::kDefaultColor;
             memo.dateKey = dateKey(day);
             memo.endDateKey = endKey;
+            if (const auto problem = RecordRules::problemOf(memo))
+                throw std::runtime_error("the memo cannot be stored: " + *problem);
             store.addMemo(memo);
             printJson(memo.toJson());
             return kExitOk;

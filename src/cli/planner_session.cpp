@@ -13,6 +13,7 @@
 #include "cloud/session_account_source.h"
 #include "core/log.h"
 #include "core/lumaplan_error.h"
+#include "core/records/record_rules.h"
 #include "planner/planner_start_up.h"
 #include "storage/app_folders.h"
 #include "storage/local_change_notifier.h"
@@ -85,12 +86,12 @@ DateTime parseDateArgument(const QString& text) {
     if (!std::regex_match(s, match, form))
         throw UsageError{"not a date (YYYY-MM-DD): " + s};
     const int y = std::stoi(match[1]), m = std::stoi(match[2]), d = std::stoi(match[3]);
-    if (y < 1)
+    if (y < RecordRules::kFirstYear)
         throw UsageError{"no year 0000: " + s};
-    const DateTime day = DateTime::local(y, m, d);
-    if (day.year() != y || day.month() != m || day.day() != d)
+    const std::optional<DateTime> day = RecordRules::dayOf(y, m, d);
+    if (!day)
         throw UsageError{"no such day: " + s};
-    return day;
+    return *day;
 }
 
 std::pair<int, int> parseTimeArgument(const QString& text) {

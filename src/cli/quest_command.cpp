@@ -6,6 +6,7 @@
 #include "cli/planner_session.h"
 #include "core/clock.h"
 #include "core/quests/todo_quest_engine.h"
+#include "core/records/record_rules.h"
 #include "state/todo_quest_provider.h"
 
 namespace lumaplan::cli {
@@ -41,7 +42,9 @@ int runQuestCommand(const QStringList& arguments) {
             expectPositional(args, 1, "quest add TITLE --target N");
             if (!target)
                 throw UsageError{"--target is required (1-7)"};
-            const int days = parseNumberList(*target, 1, 7, "days per week").front();
+            const int days = parseNumberList(*target, RecordRules::kMinQuestTarget,
+                                             RecordRules::kMaxQuestTarget, "days per week")
+                                 .front();
             if (target->contains(','))
                 throw UsageError{"--target takes one number (1-7)"};
             if (args[0].trimmed().isEmpty())

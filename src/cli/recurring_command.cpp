@@ -4,6 +4,7 @@
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
 #include "core/lunar/lunar_calendar.h"
+#include "core/records/record_rules.h"
 #include "core/recurring/recurring_occurrence.h"
 #include "planner/recurring_service.h"
 
@@ -61,7 +62,7 @@ int runRecurringCommand(const QStringList& arguments) {
                 info.color = parseArgb(*color);
             if (weekly) {
                 info.cycleType = RecurringCycleType::weekly;
-                info.days = parseNumberList(*weekly, 1, 7, "weekdays");
+                info.days = parseNumberList(*weekly, RecordRules::kMonday, RecordRules::kSunday, "weekdays");
             } else if (monthly) {
                 info.cycleType = RecurringCycleType::monthly;
                 info.monthDays = parseNumberList(*monthly, 1, 31, "days of the month");

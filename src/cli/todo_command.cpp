@@ -4,6 +4,7 @@
 #include "cli/planner_commands.h"
 #include "cli/planner_session.h"
 #include "core/clock.h"
+#include "core/records/record_rules.h"
 #include "planner/todo_service.h"
 
 namespace lumaplan::cli {
@@ -46,7 +47,7 @@ int weekly(QStringList args) {
             throw UsageError{std::string("--days is required; usage: ") + kWeeklyAdd};
         if (args[0].trimmed().isEmpty())
             throw UsageError{"the title is empty"};
-        const auto days = parseNumberList(*daysText, 1, 7, "weekdays");
+        const auto days = parseNumberList(*daysText, RecordRules::kMonday, RecordRules::kSunday, "weekdays");
         std::optional<DateTime> start;
         if (time)
             start = todayAt(*time);
@@ -74,7 +75,7 @@ int weekly(QStringList args) {
                              kWeeklyUpdate};
         std::optional<std::vector<int>> days;
         if (daysText)
-            days = parseNumberList(*daysText, 1, 7, "weekdays");
+            days = parseNumberList(*daysText, RecordRules::kMonday, RecordRules::kSunday, "weekdays");
         if (title && title->trimmed().isEmpty())
             throw UsageError{"the title is empty"};
         PlannerSession::open();

@@ -78,6 +78,12 @@ TEST_F(CliUsageTest, BadInputIsRefusedInEnglishAndChangesNothing) {
         {{"recurring", "add", "Gym", "--weekly", "1,3,1"}, 2, "weekdays given twice (1)"},
         {{"memo", "add", "2025-03-05", ""}, 2, "the memo text is empty"},
         {{"memo", "add", "0000-03-05", "Old"}, 2, "no year 0000"},
+        {{"memo", "add", "2025-03-05", "Long", "--end", "2031-01-01"},
+         2,
+         "--end: the end day 2031-01-01 is after 2030-12-31"},
+        {{"memo", "add", "2025-03-05", "Back", "--end", "2025-03-04"},
+         2,
+         "--end: the end day 2025-03-04 is before the first day 2025-03-05"},
         {{"todo", "weekly", "update", todoId}, 2, "nothing to change"},
         {{"todo", "weekly", "add", "Run", "--days", "2,2"}, 2, "weekdays given twice (2)"},
         {{"lunar", "3000-01-01"}, 2, "lunar dates are known for the years 1000-2999"},
@@ -111,8 +117,82 @@ TEST_F(CliUsageTest, BadInputIsRefusedInEnglishAndChangesNothing) {
         EXPECT_EQ(result.out, "") << label;
     }
     EXPECT_EQ(exported(), before);
-    // A leap day is a day.
+    // A leap day is a day, and a memo may span to the end of the fifth year after its first day's.
     EXPECT_EQ(run({"recurring", "add", "Leap", "--yearly", "2-29"}).status, 0);
+    EXPECT_EQ(run({"memo", "add", "2025-03-05", "Long", "--end", "2030-12-31"}).status, 0);
+}
+
+// An import takes no record that the commands would not store: a file holding one is refused whole,
+// every refused record named with its reason, and the good records beside them are not imported either
+// (the file can be mended and imported again, and the data is never left half merged).
+TEST_F(CliUsageTest, AnImportWithRecordsTheCommandsRefuseIsRefusedWholeAndNamesEachOne) {
+    const std::string good = R"(
+        {"id": "m-good", "text": "Dentist", "dateKey": "2025-03-05", "updatedAt": "2025-03-01T00:00:00.000Z"})";
+    const std::string goodTodo =
+        R"({"id": "w-good", "title": "Swim", "days": [1, 3], "updatedAt": "2025-03-01T00:00:00.000Z"})";
+    struct Case {
+        std::string section;
+        std::string record;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"calendarMemos", R"({"id": "m1", "text": "a", "dateKey": "2025-02-30"})",
+         R"(calendarMemos[1]: dateKey "2025-02-30" is not a day (YYYY-MM-DD))"},
+        {"calendarMemos", R"({"id": "m2", "text": "a", "dateKey": "nope"})",
+         R"(calendarMemos[1]: dateKey "nope" is not a day (YYYY-MM-DD))"},
+        {"calendarMemos", R"({"id": "", "text": "a", "dateKey": "2025-03-05"})",
+         "calendarMemos[1]: the id is empty"},
+        {"calendarMemos", R"({"id": "m3", "text": "a"})", "calendarMemos[1]: the memo has no dateKey"},
+        {"calendarMemos", R"({"id": "m4", "text": "a", "dateKey": "2025-03-05", "endDateKey": "9999-12-31"})",
+         "calendarMemos[1]: the end day 9999-12-31 is after 2030-12-31"},
+        {"calendarMemos", R"({"id": "m5", "text": "a", "dateKey": "2025-03-05", "endDateKey": "2025-3-6"})",
+         R"(calendarMemos[1]: endDateKey "2025-3-6" is not a day (YYYY-MM-DD))"},
+        {"calendarMemos", R"({"id": 7, "text": "a", "dateKey": "2025-03-05"})", "calendarMemos[1]: "},
+        {"weeklyTodos", R"({"id": "w1", "title": "Run", "days": [2, 9]})",
+         "weeklyTodos[1]: day 9 is not a weekday (1-7)"},
+        {"weeklyTodos", R"({"id": "w2", "title": "Run", "days": [2, 2]})",
+         "weeklyTodos[1]: weekday 2 is given twice"},
+        {"dailyTodoStates", R"({"dateKey": "2025-13-01", "items": []})",
+         R"(dailyTodoStates[0]: dateKey "2025-13-01" is not a day (YYYY-MM-DD))"},
+    };
+    const std::string before = exported();
+    std::string all =
+        R"({"lumaplanExport": 1, "calendarMemos": [)" + good + "], \"weeklyTodos\": [" + goodTodo + "]";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string beside = c.section == "calendarMemos" ? good + ", "
+                                   : c.section == "weeklyTodos" ? goodTodo + ", "
+                                                                : std::string();
+        writeFile("bad.json", R"({"lumaplanExport": 1, ")" + c.section + "\": [" + beside + c.record + "]}");
+        const test::CliResult result = run({"import", (m_scratch.path() / "bad.json").string()});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("nothing was imported: 1 record was refused"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(exported(), before);
+
+    // Every refused record is named at once.
+    std::string many = R"({"lumaplanExport": 1, "calendarMemos": [)" + good;
+    for (const Case& c : cases)
+        if (c.section == "calendarMemos")
+            many += ", " + c.record;
+    writeFile("many.json", many + "]}");
+    const test::CliResult refused = run({"import", (m_scratch.path() / "many.json").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 8) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was imported: 7 records were refused"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(exported(), before);
+
+    // The good records alone are taken.
+    writeFile("good.json", all + "}");
+    const test::CliResult taken = run({"import", (m_scratch.path() / "good.json").string()});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    const std::string after = exported();
+    EXPECT_NE(after.find("m-good"), std::string::npos);
+    EXPECT_NE(after.find("w-good"), std::string::npos);
 }
 
 TEST_F(CliUsageTest, OptionsBeforeTheCommandComeInAnyOrderAndTheHelpNamesEverySubCommand) {

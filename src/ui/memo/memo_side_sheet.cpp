@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/records/record_rules.h"
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/date_picker_dialog.h"
 #include "ui/memo/submit_text_edit.h"
@@ -201,7 +202,7 @@ const QStringList& MemoSideSheet::memoColors() {
 }
 
 std::pair<QDate, QDate> MemoSideSheet::rangeEndLimits(const QDate& day) {
-    return {day, QDate(day.year() + 5, 12, 31)};
+    return {day, QDate(day.year() + RecordRules::kMemoSpanYears, 12, 31)};
 }
 
 MemoSideSheet::MemoSideSheet(QWidget* parent) : QFrame(parent), m_selectedColor(memoColors().front()) {

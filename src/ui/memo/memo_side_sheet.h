@@ -39,7 +39,8 @@ public:
     // typed in keeps its cursor.
     void setMemos(const std::vector<CalendarMemo>& memos);
 
-    // The end dates the range picker allows: the day itself to December 31 five years later.
+    // The end dates the range picker allows: the day itself to December 31 five years later (the longest
+    // span of a memo, RecordRules::kMemoSpanYears).
     static std::pair<QDate, QDate> rangeEndLimits(const QDate& day);
 
     SubmitTextEdit* newMemoField() const { return m_field; }
