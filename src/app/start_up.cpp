@@ -49,10 +49,12 @@
 #include "state/window_call_server.h"
 #include "state/window_call_wire.h"
 #include "storage/app_folders.h"
+#include "storage/box/box_error.h"
 #include "storage/box/box_store.h"
 #include "storage/local_change_notifier.h"
 #include "storage/local_scope.h"
 #include "storage/preferences.h"
+#include "storage/unusable_file.h"
 #include "ui/app/home/home_panels.h"
 #include "ui/app/lumaplan_application.h"
 #include "ui/app/main_window.h"
@@ -129,6 +131,8 @@ bool StartUp::run() {
         runSteps();
         return true;
     } catch (const std::exception& e) {
+        if (refuseUnusableFile(e))
+            return false;
         LumaplanApplication::reportError("UNCAUGHT (zone): ", e.what());
     } catch (...) {
         LumaplanApplication::reportError("UNCAUGHT (zone): ", "unknown error");
@@ -140,10 +144,42 @@ bool StartUp::run() {
 
 void StartUp::fail(const char* what) {
     LumaplanApplication::reportError("UNCAUGHT (zone): ", what);
+    endStart();
+}
+
+void StartUp::endStart() {
     m_mainWindow = nullptr;
     m_window.reset();
     m_outcome = false;
     QCoreApplication::exit(1);
+}
+
+bool StartUp::refuseUnusableFile(const std::exception& error) {
+    QString file;
+    QString reason;
+    if (const auto* unusable = dynamic_cast<const UnusableFileError*>(&error)) {
+        file = QString::fromStdString(unusable->file().string());
+        reason = QString::fromStdString(unusable->reason());
+    } else if (const auto* box = dynamic_cast<const BoxFileError*>(&error);
+               box && isUnusableFileError(box->error())) {
+        file = QString::fromStdString(box->path());
+        reason = QString::fromStdString(unusableReason(box->error()));
+    } else {
+        return false;
+    }
+    const QString message =
+        QStringLiteral(
+            "Lumaplan cannot start: it cannot use its data file %1: %2. The file was left as it is. Make it "
+            "a file that you can read and write (or move it away), then start Lumaplan again.")
+            .arg(file, reason);
+    logLine("[StartUp] " + message.toStdString());
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    m_window.reset();
+    m_mainWindow = nullptr;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
+    endStart();
+    return true;
 }
 
 void StartUp::runSteps() {
@@ -318,6 +354,13 @@ void StartUp::saveOnEveryEnd() {
         logLine("[StartUp] signal " + std::to_string(signal) + ": saving and quitting");
         saveEverything();
         QCoreApplication::quit();
+        // A message shown on the way out (after the event loop ended) waits in a loop of its own, which
+        // quit() does not reach: it is closed, so that the program still ends.
+        while (QWidget* waiting = QApplication::activeModalWidget()) {
+            waiting->close();
+            if (QApplication::activeModalWidget() == waiting)
+                break;
+        }
     });
 }
 
@@ -481,7 +524,8 @@ QCoro::Task<> StartUp::finishMainWindow() {
         m_revocationWatcher->start();
         m_outcome = true;
     } catch (const std::exception& e) {
-        fail(e.what());
+        if (!refuseUnusableFile(e))
+            fail(e.what());
     } catch (...) {
         fail("unknown error");
     }

@@ -40,9 +40,12 @@ class WindowCallServer;
 // only then are the account's boxes opened and the screens built (every local name follows that
 // account). The main window appears with the home page when that is done within a short delay
 // (loadingLineTimer()); otherwise it appears with the loading line when the delay ends, and the home
-// page replaces it once built. An error in a step ends the sequence: it
-// is written to the debug log as "UNCAUGHT (zone): …", the window goes and the application is asked to
-// exit with status 1.
+// page replaces it once built. A data file that cannot be used (no permission to read and write it, a
+// folder where it belongs) ends the start with a message naming the file and why, on standard error, in
+// the debug log and in a message box, and leaves the file as it is. Any other error in a step ends the
+// sequence too: it is written to the debug log as "UNCAUGHT (zone): …". Either way the window goes and
+// the application is asked to exit with status 1. A termination signal always ends the program, also
+// while a message waits for the user.
 class StartUp {
 public:
     explicit StartUp(QStringList arguments);
@@ -87,6 +90,10 @@ private:
     void refuseBesideDataHolder();
     // The data lock could not be taken for a reason other than a holder (no space, no access).
     void refuseWithoutDataLock(const QString& cause);
+    // Ends the start when `error` is about a data file that cannot be used, naming it; false for any
+    // other error.
+    bool refuseUnusableFile(const std::exception& error);
+    void endStart();
 
     QStringList m_arguments;
     PlannerEnvironment m_env;

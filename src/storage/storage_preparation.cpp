@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "storage/box/box_format.h"
 #include "storage/preferences.h"
 #include "storage/private_files.h"
+#include "storage/unusable_file.h"
 
 namespace lumaplan {
 
@@ -73,6 +75,10 @@ void StoragePreparation::_repairPreferencesFileIfNeeded(Preferences& preferences
     // Writers that died mid-write (a crash, a kill) leave their whole temporary copy behind.
     for (const fs::path& path : removeStaleTemporaryFiles(preferencesFile))
         logLine("[Startup] Removed a stale temporary file: " + path.string());
+    if (const std::optional<std::string> problem = unusableFileProblem(preferencesFile)) {
+        logLine("[Startup] The preferences file cannot be used, so it is left as it is: " + *problem);
+        throw UnusableFileError(preferencesFile, *problem);
+    }
     try {
         if (preferences.repairIfUnreadable(defaultClock().nowMilliseconds()))
             logLine("[Startup] Preferences file was damaged: " + preferencesFile.string());

@@ -19,7 +19,9 @@ public:
     // (a later millisecond when that name is taken) and replaced by "{}", which the store then holds
     // (Preferences::repairIfUnreadable: a store that leaves damage as it is keeps the file as it is,
     // and either way reports it).
-    // The store's own read of the file is the only one, so a start parses the file once.
+    // The store's own read of the file is the only one, so a start parses the file once. A file that
+    // cannot be opened for reading and writing, or a folder where the file belongs, cannot be copied
+    // or replaced without losing what it holds: it is left as it is and UnusableFileError names it.
     static void _repairPreferencesFileIfNeeded(Preferences& preferences);
     // The same over a store of its own for the file.
     static void _repairPreferencesFileIfNeeded(const std::filesystem::path& preferencesFile);

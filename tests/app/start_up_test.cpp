@@ -243,6 +243,50 @@ TEST_F(StartUpTest, ThePlannerNamesWhyItCannotLockItsData) {
     EXPECT_EQ(log.back().find("UNCAUGHT"), std::string::npos) << log.back();
 }
 
+// A data file the planner cannot use as a file ends the start with a message naming the file and why,
+// with no crash report, and the file is left as it is (nothing of it could be kept in a copy).
+TEST_F(StartUpTest, ADataFileThatCannotBeUsedEndsTheStartWithAMessageNamingIt) {
+    // An account of its own: the boxes other tests left open in this process are not this one's.
+    AuthUser user;
+    user.uid = "Un1";
+    user.providerIds = {"google.com"};
+    awaitTask(storedSession->write(
+        nlohmann::json{{"version", 1}, {"refreshToken", "refresh"}, {"user", user.toJson()}}.dump()));
+    struct Case {
+        const char* name;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"a folder where a box of the account belongs", support() / "boxes" / "weekly_todos_main__un1.box"},
+        {"a folder where the preferences belong", preferencesFile()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        fs::remove_all(c.file);
+        fs::create_directories(c.file);
+        writeText(c.file / "kept", "yours");
+        {
+            StartUp startUp({});
+            EXPECT_FALSE(start(startUp));
+            EXPECT_EQ(startUp.window(), nullptr);
+        }
+        const std::string says = "[StartUp] Lumaplan cannot start: it cannot use its data file " +
+                                 c.file.string() +
+                                 ": it is a folder, not a file. The file was left as it is.";
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.rfind(says, 0) == 0;
+        })) << (log.empty() ? std::string() : log.back());
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("UNCAUGHT") != std::string::npos;
+        })) << log.back();
+        EXPECT_EQ(readText(c.file / "kept"), "yours");
+        fs::remove_all(c.file);
+        Preferences::resetInstance();
+    }
+    BoxStore::instance().closeAll();
+}
+
 TEST_F(StartUpTest, AFailingStepEndsTheSequenceWithAZoneReport) {
     writeText(support() / "boxes", "a file where the box folder belongs");
     StartUp startUp({});
@@ -274,6 +318,25 @@ TEST_F(StartUpTest, ChangeNoticesAreDeliveredFromTheEventLoop) {
 
 namespace lumaplan {
 namespace {
+
+// The program itself on a data file it cannot use: one clear line on standard error naming the file,
+// status 1, no crash report, the file as it was.
+TEST_F(StartUpTest, TheProgramOnAFolderWhereItsPreferencesBelongSaysSoAndEndsWithOne) {
+    fs::create_directories(preferencesFile());
+    writeText(preferencesFile() / "kept", "yours");
+    QProcess program;
+    program.start(QStringLiteral(LUMAPLAN_PROGRAM), QStringList{});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("\nLumaplan cannot start: it cannot use its data file " + preferencesFile().string() +
+                       ": it is a folder, not a file."),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("UNCAUGHT"), std::string::npos) << err;
+    EXPECT_EQ(readText(preferencesFile() / "kept"), "yours");
+}
 
 // One planner per user and data folder, and one settings window: a second start of the program asks
 // the running window to come to the front and ends with status 0, opening nothing itself.

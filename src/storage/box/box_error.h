@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "core/lumaplan_error.h"
 
@@ -11,6 +12,20 @@ namespace lumaplan {
 class BoxError : public LumaplanError {
 public:
     explicit BoxError(const std::string& message) : LumaplanError(message, "box") {}
+};
+
+// A file operation that the system refused: path() is the file (or folder) it was asked about and
+// error() the system's error number (errno; a Win32 error code on Windows).
+class BoxFileError : public BoxError {
+public:
+    BoxFileError(const std::string& message, std::string path, int error)
+        : BoxError(message), m_path(std::move(path)), m_error(error) {}
+    const std::string& path() const { return m_path; }
+    int error() const { return m_error; }
+
+private:
+    std::string m_path;
+    int m_error;
 };
 
 }  // namespace lumaplan

@@ -22,7 +22,7 @@ namespace {
 
 #ifndef _WIN32
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error = errno) {
-    throw BoxError(what + " " + path + ": " + std::strerror(error));
+    throw BoxFileError(what + " " + path + ": " + std::strerror(error), path, error);
 }
 #endif
 
