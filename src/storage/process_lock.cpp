@@ -53,8 +53,8 @@ std::unique_ptr<ProcessLock> ProcessLock::tryTake(const fs::path& file) {
         fail("Cannot open lock file", file);
     // The locked byte lies past anything written, so the process id stays readable to a process that
     // waits (Windows refuses reads of locked bytes).
-    OVERLAPPED far = lockedByte();
-    if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far)) {
+    OVERLAPPED beyond = lockedByte();
+    if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
             return nullptr;
@@ -71,8 +71,8 @@ std::unique_ptr<ProcessLock> ProcessLock::tryTake(const fs::path& file) {
 }
 
 ProcessLock::~ProcessLock() {
-    OVERLAPPED far = lockedByte();
-    ::UnlockFileEx(m_handle->file.get(), 0, 1, 0, &far);
+    OVERLAPPED beyond = lockedByte();
+    ::UnlockFileEx(m_handle->file.get(), 0, 1, 0, &beyond);
 }
 
 #else
