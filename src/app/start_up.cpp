@@ -172,14 +172,18 @@ bool StartUp::refuseUnusableFile(const std::exception& error) {
             "Lumaplan cannot start: it cannot use its data file %1: %2. The file was left as it is. Make it "
             "a file that you can read and write (or move it away), then start Lumaplan again.")
             .arg(file, reason);
-    logLine("[StartUp] " + message.toStdString());
-    std::fprintf(stderr, "%s\n", qPrintable(message));
     m_window.reset();
     m_mainWindow = nullptr;
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
+    tellWhyNotStarted(message);
     endStart();
     return true;
+}
+
+void StartUp::tellWhyNotStarted(const QString& message) {
+    logLine("[StartUp] " + message.toStdString());
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
 }
 
 void StartUp::runSteps() {
@@ -228,11 +232,7 @@ void StartUp::runSteps() {
 }
 
 void StartUp::refuseWithoutDataLock(const QString& cause) {
-    const QString message = QStringLiteral("Lumaplan cannot start: it cannot lock its data (%1).").arg(cause);
-    logLine("[StartUp] " + message.toStdString());
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
+    tellWhyNotStarted(QStringLiteral("Lumaplan cannot start: it cannot lock its data (%1).").arg(cause));
     m_dataLock.reset();
     m_outcome = false;
 }
@@ -240,13 +240,9 @@ void StartUp::refuseWithoutDataLock(const QString& cause) {
 void StartUp::refuseBesideDataHolder() {
     const std::optional<PlannerDataLock::Holder> holder = PlannerDataLock::holder();
     const QString who = holder ? PlannerDataLock::describe(*holder) : QStringLiteral("another program");
-    const QString message =
+    tellWhyNotStarted(
         QStringLiteral("Lumaplan cannot start: its data is in use by %1. Stop it, then start Lumaplan again.")
-            .arg(who);
-    logLine("[StartUp] " + message.toStdString());
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QMessageBox::critical(nullptr, QStringLiteral("Lumaplan"), message);
+            .arg(who));
     m_dataLock.reset();
     m_outcome = false;
 }

@@ -93,6 +93,8 @@ private:
     // Ends the start when `error` is about a data file that cannot be used, naming it; false for any
     // other error.
     bool refuseUnusableFile(const std::exception& error);
+    // Why the planner does not start: to the log, standard error and, on a real screen, a message.
+    void tellWhyNotStarted(const QString& message);
     void endStart();
 
     QStringList m_arguments;
