@@ -54,6 +54,19 @@ void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vec
     logLine("[" + what + "] Moved from the preferences into " + box.path());
 }
 
+void moveTextFromPreferences(const PlannerEnvironment& env, Box& box, const std::string& preferenceKey,
+                             const std::string& boxKey, const std::string& what) {
+    moveFromPreferences(
+        env, box, {preferenceKey},
+        [&](Preferences& prefs) -> std::optional<BoxEntries> {
+            std::optional<std::string> text = prefs.getString(preferenceKey);
+            if (!text)
+                return std::nullopt;
+            return BoxEntries{{boxKey, std::move(*text)}};
+        },
+        what);
+}
+
 void storeExactly(const PlannerEnvironment& env, Box& box, BoxEntries changed,
                   const std::function<bool(const std::string&)>& kept) {
     std::vector<BoxKey> removed;

@@ -47,6 +47,10 @@ using PreferenceEntriesReader = std::function<std::optional<BoxEntries>(Preferen
 void moveFromPreferences(const PlannerEnvironment& env, Box& box, const std::vector<std::string>& keys,
                          const PreferenceEntriesReader& read, const std::string& what);
 
+// moveFromPreferences() for one text preference: its text, when there is one, moves to `boxKey`.
+void moveTextFromPreferences(const PlannerEnvironment& env, Box& box, const std::string& preferenceKey,
+                             const std::string& boxKey, const std::string& what);
+
 // Makes the box hold exactly the text keys `kept` accepts: writes `changed` (entries whose stored value
 // differs) and deletes every other entry whose key `kept` refuses (integer keys too), in one sync
 // group, so both are on the disk when it returns. Writes nothing when nothing differs.

@@ -17,16 +17,8 @@ TodoQuestLocalStore& TodoQuestLocalStore::instance() {
 
 Box& TodoQuestLocalStore::_box() {
     Box& box = m_box.open(LocalScope::questsBox());
-    const std::string key = LocalScope::todoQuestProgressKey();
-    moveFromPreferences(
-        m_env, box, {key},
-        [&](Preferences& prefs) -> std::optional<BoxEntries> {
-            std::optional<std::string> text = prefs.getString(key);
-            if (!text)
-                return std::nullopt;
-            return BoxEntries{{std::string(kProgressKey), std::move(*text)}};
-        },
-        "TodoQuestLocalStore");
+    moveTextFromPreferences(m_env, box, LocalScope::todoQuestProgressKey(), std::string(kProgressKey),
+                            "TodoQuestLocalStore");
     return box;
 }
 

@@ -26,16 +26,8 @@ WeeklyQuestLocalStore& WeeklyQuestLocalStore::instance() {
 
 Box& WeeklyQuestLocalStore::_questsBox() {
     Box& box = m_questsBox.open(LocalScope::questsBox());
-    const std::string key = LocalScope::weeklyQuestsKey();
-    moveFromPreferences(
-        m_env, box, {key},
-        [&](Preferences& prefs) -> std::optional<BoxEntries> {
-            std::optional<std::string> text = prefs.getString(key);
-            if (!text)
-                return std::nullopt;
-            return BoxEntries{{std::string(kQuestsKey), std::move(*text)}};
-        },
-        "WeeklyQuestLocalStore");
+    moveTextFromPreferences(m_env, box, LocalScope::weeklyQuestsKey(), std::string(kQuestsKey),
+                            "WeeklyQuestLocalStore");
     return box;
 }
 
