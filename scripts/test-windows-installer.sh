@@ -38,7 +38,7 @@ for name in lumaplan.exe lumaplan-cli.exe startup.dll Qt6Core.dll platforms/qwin
 done
 setup=$out/Lumaplan-test-setup.exe
 check "makensis builds the installer from installer/windows/lumaplan.nsi" \
-  makensis -V2 -DSTAGE_DIR="$out/stage" -DVERSION=0.1.0 -DOUT_FILE="$setup" "$root/installer/windows/lumaplan.nsi"
+  makensis -V2 -INPUTCHARSET UTF8 -DSTAGE_DIR="$out/stage" -DVERSION=0.1.0 -DOUT_FILE="$setup" "$root/installer/windows/lumaplan.nsi"
 [ -f "$setup" ] || finish
 
 export WINEPREFIX=$out/wineprefix
@@ -75,6 +75,8 @@ mkdir -p "$user_data/boxes"
 echo '{"theme_mode":"dark"}' >"$user_data/preferences.json"
 echo 'frames' >"$user_data/boxes/weekly_todos_main.box"
 timeout 60 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Lumaplan /d '"C:\Program Files\Lumaplan\lumaplan.exe"' /f >/dev/null 2>&1
+# The beta's entry, which the planner also clears when it turns start with Windows off.
+timeout 60 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v LumaplanBeta /d '"C:\Program Files\Lumaplan\lumaplan.exe"' /f >/dev/null 2>&1
 
 # The uninstaller runs a copy of itself from the temporary folder and returns at once: wait for the
 # folder to go (at most a minute).
@@ -87,6 +89,8 @@ check "the uninstaller removes the program folder" test ! -e "$program"
 check "the uninstaller removes the Start-menu entry" test ! -e "$shortcut"
 check "the uninstaller leaves the user's preferences and boxes alone" \
   test "$(cat "$user_data/preferences.json" 2>/dev/null)" = '{"theme_mode":"dark"}' -a -f "$user_data/boxes/weekly_todos_main.box"
-check "the uninstaller removes the start-with-Windows entry" \
-  bash -c '! timeout 60 wine reg query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run" /v Lumaplan >/dev/null 2>&1'
+for value in Lumaplan LumaplanBeta; do
+  check "the uninstaller removes the start-with-Windows entry $value" \
+    bash -c "! timeout 60 wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run' /v $value >/dev/null 2>&1"
+done
 finish

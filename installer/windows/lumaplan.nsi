@@ -2,9 +2,12 @@
 ; Build (after windeployqt has filled the stage folder):
 ;   makensis /DSTAGE_DIR=<folder with lumaplan.exe, lumaplan-cli.exe, startup.dll and the Qt files>
 ;            /DVERSION=<x.y.z> /DOUT_FILE=<installer .exe> installer\windows\lumaplan.nsi
-; The uninstaller removes the program's folder, the Start-menu entry and the start-with-Windows entry,
-; and nothing of the user's: the preferences, boxes and logs under %APPDATA%\lumaplan and
-; %LOCALAPPDATA%\Lumaplan, and the box files in Documents, stay.
+; The uninstaller removes the program's folder, the Start-menu entry and the start-with-Windows entry of
+; the user who runs it, and nothing of the user's: the preferences, boxes and logs under
+; %APPDATA%\lumaplan and %LOCALAPPDATA%\Lumaplan, and the box files in Documents, stay; it says so.
+; The installer runs elevated (Program Files); "Run Lumaplan" on its last page starts the planner as the
+; signed-in user, not elevated, so that its data and its start-with-Windows entry land in that user's
+; own profile.
 
 ; A 64-bit installer for a 64-bit program (Unicode; Debian's nsis has the amd64 stubs too).
 Target amd64-unicode
@@ -37,7 +40,8 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${APP_NAME} ${VERSION}"
 
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\lumaplan.exe"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunAsSignedInUser
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -46,6 +50,15 @@ BrandingText "${APP_NAME} ${VERSION}"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Korean"
 !insertmacro MUI_LANGUAGE "Japanese"
+
+LangString LEFT_BEHIND ${LANG_ENGLISH} "Your planner data stays on this computer: %APPDATA%\lumaplan (preferences, to-dos, memos), %LOCALAPPDATA%\Lumaplan (logs) and the calendar files in Documents. Delete those folders to remove it too."
+LangString LEFT_BEHIND ${LANG_KOREAN} "플래너 데이터는 이 컴퓨터에 남아 있습니다: %APPDATA%\lumaplan (설정, 할 일, 메모), %LOCALAPPDATA%\Lumaplan (로그), 문서 폴더의 달력 파일. 함께 지우려면 이 폴더들을 삭제하세요."
+LangString LEFT_BEHIND ${LANG_JAPANESE} "プランナーのデータはこのコンピューターに残ります: %APPDATA%\lumaplan (設定、ToDo、メモ)、%LOCALAPPDATA%\Lumaplan (ログ)、ドキュメントのカレンダーファイル。これらも消すにはフォルダーを削除してください。"
+
+; Explorer runs as the signed-in user without elevation: the program it opens does too.
+Function RunAsSignedInUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\lumaplan.exe"'
+FunctionEnd
 
 Function .onInit
   ${IfNot} ${RunningX64}
@@ -111,7 +124,12 @@ Section "Uninstall"
   IfFileExists "$INSTDIR\lumaplan.exe" 0 +2
     RMDir /r "$INSTDIR"
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
-  ; The start-with-Windows entry would start a program that is gone.
+  ; The start-with-Windows entries (today's and the beta's) would start a program that is gone. They
+  ; live in each user's own registry: the one of the user running the uninstaller is reachable.
   DeleteRegValue HKCU "${RUN_KEY}" "Lumaplan"
+  DeleteRegValue HKCU "${RUN_KEY}" "LumaplanBeta"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DetailPrint "$(LEFT_BEHIND)"
+  IfSilent +2
+    MessageBox MB_ICONINFORMATION|MB_OK "$(LEFT_BEHIND)"
 SectionEnd
