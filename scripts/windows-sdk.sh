@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries that the Windows program links, for x86_64-w64-mingw32, from Debian's own source
 # packages: Qt base (Core, Gui, Widgets, Network, the Windows platform plug-in), ICU (lunar dates),
-# SQLite, and — where the archive serves their sources — Qt SVG, Qt Network Authorization, QCoro and
-# QtKeychain. zlib comes from Debian's MinGW package (libz-mingw-w64-dev), nlohmann/json is header-only.
+# SQLite, Qt Network Authorization, QCoro and QtKeychain. zlib comes from Debian's MinGW package
+# (libz-mingw-w64-dev), nlohmann/json is header-only. The program draws no SVG: no Qt SVG.
 #
 # The SDK lands in a versioned folder outside the checkout, reused while it is there:
 #   ${LUMAPLAN_WINDOWS_SDK_DIR:-~/.cache/lumaplan/windows-sdk-<versions>}
@@ -11,6 +11,7 @@
 # Sources and build trees live beside it in <sdk>.work until their part is installed.
 #
 # Usage: scripts/windows-sdk.sh            build what is missing (make windows-sdk)
+#        scripts/windows-sdk.sh PART...    build only those parts (icu, sqlite, qtbase, …) if missing
 #        scripts/windows-sdk.sh --dir      print the SDK folder and exit (no network, no build)
 #        scripts/windows-sdk.sh --status   print which parts are built
 # LUMAPLAN_SDK_JOBS (default 2) sets the parallel jobs; the build runs at the lowest priority.
@@ -32,14 +33,15 @@ jobs=${LUMAPLAN_SDK_JOBS:-2}
 
 # The parts in build order; each names its Debian source package. ICU and SQLite come first: the
 # Qt-free layers' Windows tests need only them.
-parts=(icu sqlite qtbase qtsvg qtnetworkauth qcoro qtkeychain)
+parts=(icu sqlite qtbase qtnetworkauth qcoro qtkeychain)
 source_of() {
   case $1 in
-    icu) echo icu ;; sqlite) echo sqlite3 ;; qtbase) echo qt6-base ;; qtsvg) echo qt6-svg ;;
+    icu) echo icu ;; sqlite) echo sqlite3 ;; qtbase) echo qt6-base ;;
     qtnetworkauth) echo qt6-networkauth ;; qcoro) echo qcoro ;; qtkeychain) echo qtkeychain ;;
   esac
 }
 
+only=()
 case ${1:-} in
   --dir) echo "$sdk"; exit 0 ;;
   --status)
@@ -49,7 +51,12 @@ case ${1:-} in
     [ -f "$sdk/.complete" ] && echo "complete" || echo "incomplete"
     exit 0 ;;
   "") ;;
-  *) echo "usage: $0 [--dir|--status]" >&2; exit 2 ;;
+  -*) echo "usage: $0 [--dir|--status|PART...]" >&2; exit 2 ;;
+  *)
+    only=("$@")
+    for part in "${only[@]}"; do
+      [[ " ${parts[*]} " == *" $part "* ]] || { echo "windows-sdk: no part $part (${parts[*]})" >&2; exit 2; }
+    done ;;
 esac
 
 if [ -f "$sdk/.complete" ]; then
@@ -103,13 +110,15 @@ run_logged() { local name=$1; shift; "$@" >>"$work/logs/$name.log" 2>&1; }
 # ---- the parts (each an && chain: errexit does not reach inside an `if`) ------------------------------
 build_icu() {
   local src=$work/src/icu/tree/source
-  # A cross build of ICU needs a native build of its tools and data first.
+  # A cross build of ICU needs a native build of its tools and data first. The GCC runtime is linked
+  # into each DLL and kept out of its exports (else icuin72.dll would import _Unwind_Resume from
+  # icuuc72.dll and clash with its own copy).
   mkdir -p "$work/build/icu-host" "$work/build/icu-windows"
   (cd "$work/build/icu-host" &&
-    "$src/configure" --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex &&
+    { [ -f config.status ] || "$src/configure" --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex; } &&
     make -j"$jobs") &&
   (cd "$work/build/icu-windows" &&
-    CC=$triple-gcc-posix CXX=$triple-g++-posix LDFLAGS="-static-libgcc -static-libstdc++" \
+    CC=$triple-gcc-posix CXX=$triple-g++-posix LDFLAGS="-static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL" \
       "$src/configure" --host=$triple --with-cross-build="$work/build/icu-host" --prefix="$sdk" \
       --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex --disable-tools &&
     make -j"$jobs" && make install)
@@ -154,7 +163,6 @@ build_on_qt() {
     cmake --build "$work/build/$name" -j"$jobs" &&
     cmake --install "$work/build/$name"
 }
-build_qtsvg() { build_on_qt qtsvg "$work/src/qt6-svg/tree"; }
 build_qtnetworkauth() { build_on_qt qtnetworkauth "$work/src/qt6-networkauth/tree"; }
 build_qcoro() {
   build_on_qt qcoro "$work/src/qcoro/tree" -DUSE_QT_VERSION=6 -DQCORO_BUILD_EXAMPLES=OFF -DQCORO_WITH_QTDBUS=OFF \
@@ -178,8 +186,9 @@ unavailable=()
 failed=()
 for part in "${parts[@]}"; do
   [ -f "$sdk/.parts/$part" ] && continue
+  [ ${#only[@]} -eq 0 ] || [[ " ${only[*]} " == *" $part "* ]] || continue
   package=$(source_of "$part")
-  case $part in qtsvg | qtnetworkauth | qcoro | qtkeychain)
+  case $part in qtnetworkauth | qcoro | qtkeychain)
     if [ ! -f "$sdk/.parts/qtbase" ]; then failed+=("$part (needs qtbase)"); continue; fi ;;
   esac
   started=$SECONDS
@@ -203,6 +212,10 @@ for part in "${parts[@]}"; do
   fi
 done
 
+for part in "${parts[@]}"; do
+  [ -f "$sdk/.parts/$part" ] || [[ " ${unavailable[*]} ${failed[*]} " == *" $part "* ]] ||
+    [[ " ${unavailable[*]} " == *" $(source_of "$part") "* ]] || failed+=("$part (not built yet)")
+done
 if [ ${#unavailable[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
   date -u +%FT%TZ >"$sdk/.complete"
   rm -rf "$work"
