@@ -26,6 +26,19 @@ if [ ! -f "$gtest/googletest/src/gtest-all.cc" ] || [ ! -f /usr/x86_64-w64-mingw
 fi
 launcher=
 command -v ccache >/dev/null 2>&1 && launcher=ccache
+# Lunar dates come from ICU, which the Windows program ships. The Windows SDK (make windows-sdk) has it
+# cross-built; without it the lunar calendar stands aside (tests/windows/lunar_calendar_without_icu.cpp)
+# and the suites that convert lunar dates are skipped.
+sdk=$(bash "$root/scripts/windows-sdk.sh" --dir)
+icu_libs=
+icu_dlls=
+if [ -f "$sdk/.parts/icu" ]; then
+  icu_libs="$sdk/lib/libicuin.dll.a $sdk/lib/libicuuc.dll.a"
+  icu_dlls=$(ls "$sdk"/bin/icu{dt,uc,in}[0-9]*.dll 2>/dev/null | xargs)
+  for lib in $icu_libs; do [ -f "$lib" ] || icu_libs=; done
+  [ -n "$icu_libs" ] && [ -n "$icu_dlls" ] || echo "test-windows-libs: the SDK's ICU is incomplete ($sdk); lunar tests skipped" >&2
+  [ -n "$icu_dlls" ] || icu_libs=
+fi
 
 passed=0
 failed=0
@@ -43,10 +56,14 @@ ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
 cmake -DINPUT="$root/assets/basic.ics" -DOUTPUT="$out/shipped_holiday_file.cpp" -DSYMBOL=shippedHolidayFile \
   -P "$root/cmake/embed_file.cmake"
 
-# The program's sources of each layer, as the CMake lists glob them; the lunar calendar stands aside
-# (see tests/windows/lunar_calendar_without_icu.cpp).
+# The program's sources of each layer, as the CMake lists glob them; without ICU the lunar calendar
+# stands aside (see tests/windows/lunar_calendar_without_icu.cpp).
 layer_sources() { find "$root/src/$1" -name '*.cpp' | sort; }
-core=$(layer_sources core | grep -v '/core/lunar/lunar_calendar.cpp$'; echo "$root/tests/windows/lunar_calendar_without_icu.cpp")
+if [ -n "$icu_libs" ]; then
+  core=$(layer_sources core)
+else
+  core=$(layer_sources core | grep -v '/core/lunar/lunar_calendar.cpp$'; echo "$root/tests/windows/lunar_calendar_without_icu.cpp")
+fi
 storage=$(layer_sources storage)
 planner=$(layer_sources planner; echo "$out/shipped_holiday_file.cpp")
 # The POSIX-only storage tests (file modes, fifos, file size limits, XDG folders) stay out; their
@@ -59,7 +76,7 @@ object() { local rel=${1#"$root"/}; rel=${rel#"$out"/}; echo "obj/${rel%.*}.o"; 
 {
   echo "ninja_required_version = 1.5"
   echo "cxx = $launcher $CXX"
-  echo "common = -std=c++20 -O1 -g0 -DNOMINMAX -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0A00 -I$root/src -isystem $out/include"
+  echo "common = -std=c++20 -O1 -g0 -DNOMINMAX -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0A00 -I$root/src -isystem $out/include${icu_libs:+ -isystem $sdk/include}"
   echo "srcflags = \$common -Wall -Wextra -Werror"
   echo "testflags = \$common -Wall -Wextra -Werror -I$root/tests -include $root/tests/windows/posix_compat.h -isystem $gtest/googletest/include -isystem $gtest/googlemock/include"
   echo "gtestflags = -std=c++20 -O1 -g0 -isystem $gtest/googletest/include -isystem $gtest/googlemock/include -I$gtest/googletest -I$gtest/googlemock"
@@ -69,7 +86,7 @@ object() { local rel=${1#"$root"/}; rel=${rel#"$out"/}; echo "obj/${rel%.*}.o"; 
   echo "  deps = gcc"
   echo "  description = CXX \$in"
   echo "rule link"
-  echo "  command = $CXX -static -o \$out \$in -lz -lshell32"
+  echo "  command = $CXX -static -o \$out \$in $icu_libs -lz -lshell32"
   echo "  description = LINK \$out"
   for s in $core $storage $planner; do echo "build $(object "$s"): cxx $s"; echo "  flags = \$srcflags"; done
   for s in $(tests_of core) $(tests_of storage) $(tests_of planner) "$root/tests/windows/test_main_windows.cpp"; do
@@ -94,6 +111,10 @@ if ! flock /tmp/lumaplan-build-win.lock ninja -C "$out" -j 2 >"$out/build.log" 2
   finish
 fi
 echo "built core_tests.exe, storage_tests.exe and planner_tests.exe in $((SECONDS - started)) s"
+# ICU's DLLs beside the test programs, as the installer lays them beside the planner, with the MinGW
+# threads library they import.
+[ -n "$icu_dlls" ] && icu_dlls+=" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"
+for dll in $icu_dlls; do cmp -s "$dll" "$out/$(basename "$dll")" || cp "$dll" "$out/"; done
 
 # ---- a private wine prefix; the system zone comes from TZ when wine starts -------------------------
 export WINEPREFIX=$out/wineprefix
@@ -114,8 +135,8 @@ if ! timeout 180 wine wineboot >/dev/null 2>&1; then
 fi
 echo "wine prefix ready in $((SECONDS - started)) s"
 
-# Lunar dates come from the ICU that the Windows program ships; it is not built for MinGW here, so the
-# suites that convert lunar dates are skipped under wine (they run in the Linux build).
+# Without the SDK's ICU, the suites that convert lunar dates are skipped under wine (they run in the
+# Linux build).
 lunar_tests="LunarCalendarTest.*:LunarMonthCacheTest.*:KoreanPublicHolidaysTest.*"
 lunar_tests+=":BasicIcsTest.IsTheGeneratorsCurrentOutput:BasicIcsTest.LunarHolidaysSitOnTheirLunarDates"
 lunar_tests+=":RecurringOccurrenceTest.OccurrenceRuleTable:RecurringOccurrenceTest.EventsOfADaySortByTitleKeepingLoadedOrderOnTies"
@@ -151,14 +172,20 @@ run() {
 }
 
 started=$SECONDS
-for program in core_tests planner_tests; do
-  left_out=$(count_tests "$program" "$lunar_tests")
-  skipped=$((skipped + left_out))
-  [ "$left_out" -gt 0 ] && echo "SKIP $program: $left_out tests of lunar dates, which come from the ICU that only the Windows program ships"
-done
-run core_tests "-$lunar_tests"
+if [ -n "$icu_libs" ]; then
+  echo "lunar dates from the SDK's ICU ($(basename -a $icu_dlls | xargs))"
+  lunar_filter="*"
+else
+  for program in core_tests planner_tests; do
+    left_out=$(count_tests "$program" "$lunar_tests")
+    skipped=$((skipped + left_out))
+    [ "$left_out" -gt 0 ] && echo "SKIP $program: $left_out tests of lunar dates: no ICU for Windows here; run \`make windows-sdk\` to build it"
+  done
+  lunar_filter="-$lunar_tests"
+fi
+run core_tests "$lunar_filter"
 run storage_tests
-run planner_tests "-$lunar_tests"
+run planner_tests "$lunar_filter"
 
 # Windows has one zone for the whole system; wine takes each process's zone from TZ, so the
 # daylight-saving rules are checked by a process of its own in New York.
