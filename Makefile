@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps configure build run test clean bench cloud fuzz soak package
+.PHONY: deps configure build run test clean bench cloud fuzz soak package windows-sdk windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,3 +49,13 @@ fuzz: deps
 soak: configure
 	@cmake --build $(BUILD_DIR) --target e2e_tests -j $(JOBS)
 	@bash scripts/test-e2e.sh $(BUILD_DIR) --soak
+
+# The libraries of the Windows program (Qt, ICU, SQLite, …) cross-built from Debian's sources into
+# ~/.cache/lumaplan (LUMAPLAN_WINDOWS_SDK_DIR), once per machine; at the lowest priority, two jobs.
+windows-sdk: deps
+	@nice -n 19 bash scripts/windows-sdk.sh
+
+# The Windows programs against that SDK (build-windows/), their files laid out as installed, and the
+# installer build-windows/Lumaplan-Setup-<version>.exe.
+windows: deps
+	@bash scripts/build-windows.sh build-windows
