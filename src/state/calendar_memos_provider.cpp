@@ -1,7 +1,6 @@
 #include "state/calendar_memos_provider.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 
@@ -50,9 +49,7 @@ void CalendarMemosProvider::reload() {
 }
 
 void CalendarMemosProvider::_save() {
-    // A notice reaches only the listeners subscribed when it is announced: this write is not heard.
-    m_notices.cancel();
-    const auto resubscribe = qScopeGuard([this] { _subscribe(); });
+    const auto origin = m_notices.writing();  // the memos held here are what was written
     try {
         m_store.saveByDate(m_memos);
     } catch (const std::exception& e) {

@@ -1,7 +1,6 @@
 #include "state/day_todos_provider.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 #include <exception>
 
 #include "core/log.h"
@@ -51,9 +50,7 @@ void DayTodosProvider::_subscribe() {
 }
 
 void DayTodosProvider::_writeQuietly(const std::function<void()>& write) {
-    // A notice reaches only the listeners subscribed when it is announced.
-    m_notices.cancel();
-    const auto resubscribe = qScopeGuard([this] { _subscribe(); });
+    const auto origin = m_notices.writing();
     write();
 }
 

@@ -360,13 +360,9 @@ std::string SyncCoordinator::_fullReadReason(const std::string& uid, const DateT
 
 void SyncCoordinator::_applyRemote(const std::function<void()>& write) {
     m_applyingRemote = true;
-    const bool wasListening = m_listening;
-    m_localChanges.cancel();
-    const auto done = qScopeGuard([&] {
-        m_applyingRemote = false;
-        if (wasListening)
-            _subscribeLocalChanges();
-    });
+    const auto done = qScopeGuard([&] { m_applyingRemote = false; });
+    // What the server sent is not a local change to send back.
+    const auto origin = m_localChanges.writing();
     // One sync per box for the whole burst instead of one per write; the sync counts as done only
     // once they are on the disk.
     BoxSyncGroup group(m_env.boxes());

@@ -113,9 +113,8 @@ private:
     void _finishSync();
     void _subscribeLocalChanges();
     // Runs local writes of remote results. The stores announce each write and the coordinator must not
-    // take its own writes for local edits; notices are delivered later, so the subscription is dropped
-    // while writing and taken again afterwards (also when a write fails): a listener cancelled before
-    // delivery never hears them.
+    // take its own writes for local edits: they are announced as its own (the notices' origin), which
+    // its listener does not receive; other listeners do.
     void _applyRemote(const std::function<void()>& write);
     QCoro::Task<> _runDebounced();
     // Why the sync of `uid` starting at `now` must read every kind in full; empty when changes do.

@@ -30,10 +30,29 @@ inline constexpr char kSync[] = "sync";                      // sync bookkeeping
 // listener never runs inside notify(). A notice reaches the listeners subscribed when it was announced,
 // in announcement order; later subscribers get nothing, and a listener cancelled before delivery is
 // skipped. After close() announcements are dropped. Single-threaded: call from the owning thread.
+//
+// A notice carries its origin: what is announced while a subscription's writing() guard lives is that
+// subscriber's own write, and its own listener does not receive it (everyone else does). That is how a
+// writer that keeps its data in memory stays out of a reload of what it has just written itself.
 class LocalChangeNotifier {
 public:
     using Listener = std::function<void(const std::string& topic)>;
     using Dispatcher = std::function<void(std::function<void()> task)>;
+
+    // Marks announcements as one subscriber's own while it lives; guards nest.
+    class Origin {
+    public:
+        Origin() = default;
+        ~Origin();
+        Origin(const Origin&) = delete;
+        Origin& operator=(const Origin&) = delete;
+
+    private:
+        friend class LocalChangeNotifier;
+        Origin(LocalChangeNotifier* board, std::uint64_t id);
+        LocalChangeNotifier* m_board = nullptr;
+        std::uint64_t m_previous = 0;
+    };
 
     // Cancels its listener when destroyed or when cancel() is called.
     class Subscription {
@@ -45,6 +64,9 @@ public:
         Subscription(const Subscription&) = delete;
         Subscription& operator=(const Subscription&) = delete;
         void cancel();
+        // While the guard lives, what is announced is this subscriber's own write (see the class note).
+        // An empty subscription gives a guard that marks nothing.
+        [[nodiscard]] Origin writing() const;
 
     private:
         friend class LocalChangeNotifier;
@@ -70,6 +92,7 @@ private:
     Dispatcher m_dispatcher;
     std::map<std::uint64_t, std::shared_ptr<Listener>> m_listeners;
     std::uint64_t m_nextId = 1;
+    std::uint64_t m_writingAs = 0;  // the subscription whose write is being announced, 0: none
     bool m_closed = false;
     // Keeps queued tasks from touching a board that is gone.
     std::shared_ptr<LocalChangeNotifier*> m_self;

@@ -30,7 +30,8 @@ TEST_F(NotifierTest, LateSubscribersGetNothingAndCancelledOnesAreSkipped) {
     auto a = board.stream([&](const std::string& t) { early.push_back(t); });
     auto c = board.stream([&](const std::string& t) { cancelled.push_back(t); });
     board.notify("holidays");
-    auto b = board.stream([&](const std::string& t) { late.push_back(t); });  // after the notice, before delivery
+    auto b =
+        board.stream([&](const std::string& t) { late.push_back(t); });  // after the notice, before delivery
     c.cancel();
     queue.drain();
     EXPECT_EQ(early, std::vector<std::string>{"holidays"});
@@ -46,7 +47,8 @@ TEST_F(NotifierTest, AListenerThatNotifiesQueuesRatherThanRecurses) {
     std::vector<std::string> seen;
     auto sub = board.stream([&](const std::string& t) {
         seen.push_back(t);
-        if (t == "todos") board.notify("todoQuest");
+        if (t == "todos")
+            board.notify("todoQuest");
         seen.push_back("end " + t);
     });
     board.notify("todos");
@@ -62,6 +64,31 @@ TEST_F(NotifierTest, AClosedBoardDropsAnnouncements) {
     board.notify("memos");
     queue.drain();
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(NotifierTest, AWriterDoesNotHearItsOwnWritesButHearsOthersQueuedMeanwhile) {
+    std::vector<std::string> writer, other;
+    auto mine = board.stream([&](const std::string& t) { writer.push_back(t); });
+    auto theirs = board.stream([&](const std::string& t) { other.push_back(t); });
+    board.notify("memos");  // someone else's write, still queued while the writer writes
+    {
+        const auto origin = mine.writing();
+        board.notify("memos");
+        {
+            const auto nested = theirs.writing();
+            board.notify("holidays");
+        }
+        board.notify("recurring");
+    }
+    board.notify("todos");
+    const LocalChangeNotifier::Subscription none;
+    {
+        const auto nobody = none.writing();
+        board.notify("sync");
+    }
+    queue.drain();
+    EXPECT_EQ(writer, (std::vector<std::string>{"memos", "holidays", "todos", "sync"}));
+    EXPECT_EQ(other, (std::vector<std::string>{"memos", "memos", "recurring", "todos", "sync"}));
 }
 
 }  // namespace
