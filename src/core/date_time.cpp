@@ -27,14 +27,10 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
     return a - floorDiv(a, b) * b;
 }
 
-struct Civil {
-    std::int64_t year;
-    int month;
-    int day;
-};
+}  // namespace
 
 // Howard Hinnant's civil_from_days.
-Civil civilFromDays(std::int64_t z) {
+CivilDay civilFromDays(std::int64_t z) {
     z += 719468;
     const std::int64_t era = floorDiv(z, 146097);
     const std::int64_t doe = z - era * 146097;
@@ -46,6 +42,8 @@ Civil civilFromDays(std::int64_t z) {
     const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     return {m <= 2 ? y + 1 : y, m, d};
 }
+
+namespace {
 
 #ifdef _WIN32
 // Windows keeps its zones as rules (with a rule per year where a zone changed), not as the tz
@@ -173,7 +171,7 @@ DateTime::Fields DateTime::fields() const {
     const std::int64_t wallSeconds = seconds + (m_isUtc ? 0 : localOffsetAt(seconds));
     const std::int64_t days = floorDiv(wallSeconds, kSecondsPerDay);
     const std::int64_t secOfDay = floorMod(wallSeconds, kSecondsPerDay);
-    const Civil c = civilFromDays(days);
+    const CivilDay c = civilFromDays(days);
     Fields f{};
     f.year = static_cast<int>(c.year);
     f.month = c.month;

@@ -51,7 +51,9 @@ public:
     // Seconds east of UTC in force at this instant (0 for UTC values).
     int timeZoneOffsetSeconds() const;
 
-    DateTime addMicroseconds(std::int64_t micros) const { return fromMicrosecondsSinceEpoch(m_micros + micros, m_isUtc); }
+    DateTime addMicroseconds(std::int64_t micros) const {
+        return fromMicrosecondsSinceEpoch(m_micros + micros, m_isUtc);
+    }
     // Calendar days: the same wall-clock time on the day `days` later (in this value's zone).
     DateTime addDays(int days) const;
     // Midnight at the start of this value's calendar day, in the same zone.
@@ -77,5 +79,13 @@ private:
 
 // Days since 1970-01-01 of a proleptic Gregorian date; months and days outside their range carry over.
 std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day);
+
+// The proleptic Gregorian date of a day number since 1970-01-01 (the inverse of daysFromCivil).
+struct CivilDay {
+    std::int64_t year;
+    int month;
+    int day;
+};
+CivilDay civilFromDays(std::int64_t days);
 
 }  // namespace lumaplan

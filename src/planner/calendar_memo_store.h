@@ -5,14 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/memo/memo_days.h"
 #include "core/records/calendar_memo.h"
 #include "planner/planner_environment.h"
 #include "planner/scoped_box.h"
 
 namespace lumaplan {
-
-// Calendar memos by date key, in date-key order (a date key appears once).
-using MemosByDate = std::vector<std::pair<std::string, std::vector<CalendarMemo>>>;
 
 // The calendar memos of all days, in the scoped box "calendar_memos" (in the Documents folder, like the
 // holiday and recurring-event boxes): one value per date key (a memo's

@@ -1,6 +1,5 @@
 #include "state/shared_calendar_provider.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <exception>
 
@@ -20,10 +19,6 @@ DateTime localMidnight(const QDate& day) {
 
 std::string keyOf(const QDate& day) {
     return dateKey(day.year(), day.month(), day.day());
-}
-
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 // Reads each document as a record of kind R; the ones the reader refuses are skipped and counted.
@@ -56,49 +51,6 @@ SharedCalendarProvider::~SharedCalendarProvider() {
     *m_alive = false;
 }
 
-std::optional<QDate> SharedCalendarProvider::parseKey(const std::string& text) {
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    int fields[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        fields[i] = parts[i].toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    const QDate date(fields[0], fields[1], fields[2]);
-    if (!date.isValid() || date.year() != fields[0] || date.month() != fields[1] || date.day() != fields[2])
-        return std::nullopt;
-    return date;
-}
-
-SharedCalendarProvider::MemosByDay SharedCalendarProvider::spreadMemos(
-    const std::vector<CalendarMemo>& memos) {
-    MemosByDay byDay;
-    for (const CalendarMemo& memo : memos) {
-        if (memo.deleted || !memo.dateKey)
-            continue;
-        const std::string startKey = trimmed(*memo.dateKey);
-        if (startKey.empty())
-            continue;
-        const std::string endKey = memo.endDateKey ? trimmed(*memo.endDateKey) : startKey;
-        const std::optional<QDate> start = parseKey(startKey);
-        if (!start)
-            continue;
-        const QDate end = parseKey(endKey).value_or(*start);
-        const QDate last = std::max(*start, end);
-        for (QDate day = std::min(*start, end); day <= last; day = day.addDays(1))
-            byDay[keyOf(day)].push_back(memo);
-    }
-    for (auto& [key, list] : byDay) {
-        std::stable_sort(list.begin(), list.end(), [](const CalendarMemo& a, const CalendarMemo& b) {
-            return a.createdAt.isBefore(b.createdAt);
-        });
-    }
-    return byDay;
-}
-
 std::vector<CalendarMemo> SharedCalendarProvider::readMemos(const std::vector<FirestoreDocument>& documents,
                                                             int& skipped) {
     std::vector<CalendarMemo> memos = readEach<CalendarMemo>(documents, skipped, "memo");
@@ -129,7 +81,7 @@ std::string SharedCalendarProvider::_path(const char* collection) const {
 
 void SharedCalendarProvider::_onMemos(const std::vector<FirestoreDocument>& documents) {
     int skipped = 0;
-    m_memosByDay = spreadMemos(readMemos(documents, skipped));
+    m_memosByDay = MemoDays::spread(readMemos(documents, skipped), MemoDays::Order::ByCreation);
     m_skippedBy["memos"] = skipped;
 }
 

@@ -14,6 +14,7 @@
 #include "cloud/document_client.h"
 #include "cloud/document_watch.h"
 #include "core/holidays/holiday_calendar.h"
+#include "core/memo/memo_days.h"
 #include "core/records/calendar_memo.h"
 #include "core/records/custom_holiday.h"
 #include "core/records/recurring_event.h"
@@ -35,8 +36,6 @@ class SharedCalendarProvider : public QObject {
     Q_OBJECT
 
 public:
-    using MemosByDay = std::map<std::string, std::vector<CalendarMemo>>;
-
     // `publicHolidays` gives the holiday file's map (CalendarDataService::loadIcsHolidays).
     SharedCalendarProvider(DocumentClient& documents, std::string ownerUid,
                            std::function<HolidayMap()> publicHolidays, QObject* parent = nullptr);
@@ -64,12 +63,6 @@ public:
     std::vector<RecurringEvent> eventsOn(const QDate& day) const;
     std::vector<CalendarMemo> memosOn(const QDate& day) const;
 
-    // "YYYY-MM-DD": three integers split at "-", forming exactly that date; otherwise nothing.
-    static std::optional<QDate> parseKey(const std::string& text);
-    // Each memo that is not deleted on every day from its start key (trimmed; none or empty: skipped)
-    // to its end key (trimmed; none: the start; not a date: the start), either order, both days
-    // included; each day's list sorted by createdAt, oldest first.
-    static MemosByDay spreadMemos(const std::vector<CalendarMemo>& memos);
     // The records of a collection's documents (store timestamps read as local time texts), without
     // deleted ones; documents the reader refuses are skipped and counted in `skipped`.
     static std::vector<CalendarMemo> readMemos(const std::vector<FirestoreDocument>& documents, int& skipped);

@@ -13,61 +13,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-CalendarMemo memo(const std::string& id, std::optional<std::string> start, std::optional<std::string> end,
-                  int createdMinute = 0) {
+CalendarMemo memo(const std::string& id, std::optional<std::string> start, std::optional<std::string> end) {
     CalendarMemo m;
     m.id = id;
     m.text = id;
     m.dateKey = std::move(start);
     m.endDateKey = std::move(end);
-    m.createdAt = DateTime::local(2025, 1, 1, 0, createdMinute);
+    m.createdAt = DateTime::local(2025, 1, 1);
     return m;
-}
-
-std::vector<std::string> daysOf(const SharedCalendarProvider::MemosByDay& byDay, const std::string& id) {
-    std::vector<std::string> days;
-    for (const auto& [key, memos] : byDay)
-        for (const CalendarMemo& m : memos)
-            if (m.id == id)
-                days.push_back(key);
-    return days;
 }
 
 FirestoreDocument doc(const std::string& path, Json data) {
     return FirestoreDocument{path, std::move(data), "t"};
-}
-
-TEST(SharedCalendarRules, MemosSpreadOverTheirDaysByTheKeyRules) {
-    const std::vector<std::string> fourDays = {"2025-03-30", "2025-03-31", "2025-04-01", "2025-04-02"};
-    const struct {
-        const char* name;
-        CalendarMemo memo;
-        std::vector<std::string> days;
-    } cases[] = {
-        {"across the month boundary", memo("a", "2025-03-30", "2025-04-02"), fourDays},
-        {"end before start", memo("a", "2025-04-02", "2025-03-30"), fourDays},
-        {"padded keys", memo("a", " 2025-03-30 ", "2025-04-02\n"), fourDays},
-        {"no end", memo("a", "2025-03-30", std::nullopt), {"2025-03-30"}},
-        {"end not a date", memo("a", "2025-03-30", "2025-04-31"), {"2025-03-30"}},
-        {"start not a date", memo("a", "2025-02-30", "2025-03-02"), {}},
-        {"start not three numbers", memo("a", "2025-03", std::nullopt), {}},
-        {"start not numbers", memo("a", "2025-03-x", std::nullopt), {}},
-        {"blank start", memo("a", "  ", "2025-03-02"), {}},
-        {"no start", memo("a", std::nullopt, "2025-03-02"), {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(daysOf(SharedCalendarProvider::spreadMemos({c.memo}), "a"), c.days);
-    }
-    CalendarMemo deleted = memo("a", "2025-03-30", std::nullopt);
-    deleted.deleted = true;
-    EXPECT_TRUE(SharedCalendarProvider::spreadMemos({deleted}).empty());
-
-    // Each day lists its memos oldest first, whatever order they came in.
-    const auto byDay = SharedCalendarProvider::spreadMemos(
-        {memo("late", "2025-03-01", std::nullopt, 30), memo("early", "2025-02-28", "2025-03-01", 10)});
-    ASSERT_EQ(byDay.at("2025-03-01").size(), 2u);
-    EXPECT_EQ(byDay.at("2025-03-01")[0].id, "early");
 }
 
 TEST(SharedCalendarRules, UnreadableDocumentsAreSkippedAndTheRestShown) {
@@ -108,14 +65,6 @@ TEST(SharedCalendarRules, UnreadableDocumentsAreSkippedAndTheRestShown) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].title, "a") << "sorted by title";
     EXPECT_EQ(skipped, 1);
-}
-
-TEST(SharedCalendarRules, KeysAreExactDates) {
-    EXPECT_EQ(SharedCalendarProvider::parseKey("2024-02-29"), QDate(2024, 2, 29));
-    EXPECT_EQ(SharedCalendarProvider::parseKey("2025-2-3"), QDate(2025, 2, 3));
-    for (const char* bad :
-         {"2025-02-29", "2025-13-01", "2025-00-10", "2025-01", "2025-01-01-01", "", "a-b-c"})
-        EXPECT_FALSE(SharedCalendarProvider::parseKey(bad)) << bad;
 }
 
 // The listeners over the owner's own documents on the emulators (the owner may read them; whether a

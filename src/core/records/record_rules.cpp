@@ -80,8 +80,12 @@ std::optional<DateTime> dayOfDateKey(std::string_view key) {
     return value;
 }
 
+int lastMemoYear(int firstYear) {
+    return std::min(firstYear + kMemoSpanYears, kLastYear);
+}
+
 DateTime lastMemoDay(const DateTime& first) {
-    return DateTime::local(std::min(first.year() + kMemoSpanYears, kLastYear), 12, 31);
+    return DateTime::local(lastMemoYear(first.year()), 12, 31);
 }
 
 std::optional<std::string> dateKeyProblem(std::string_view field, std::string_view key) {

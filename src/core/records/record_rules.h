@@ -50,8 +50,9 @@ inline constexpr int kMemoSpanYears = 5;
 std::optional<DateTime> dayOf(int year, int month, int day);
 // The day a date key names: the exact form dateKey() writes ("2025-03-01") of a day dayOf accepts.
 std::optional<DateTime> dayOfDateKey(std::string_view key);
-// The last day a memo whose first day is `first` may end on.
+// The last day a memo whose first day is `first` may end on: December 31 of lastMemoYear.
 DateTime lastMemoDay(const DateTime& first);
+int lastMemoYear(int firstYear);
 
 // Why a field breaks a rule, or nothing.
 std::optional<std::string> dateKeyProblem(std::string_view field, std::string_view key);
