@@ -49,6 +49,24 @@ std::optional<std::uint64_t> parseInteger(std::string_view text) {
     return negative ? ~value + 1 : value;
 }
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// One to sixteen hexadecimal digits and nothing else.
+std::optional<std::uint64_t> hexNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 16)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const int d = digitValue(c, 16);
+        if (d < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<std::uint64_t>(d);
+    }
+    return value;
+}
+
 }  // namespace
 
 std::uint32_t ColorCategory::fromHex(std::string_view text) {
@@ -65,6 +83,49 @@ std::uint32_t ColorCategory::fromHex(std::string_view text) {
     if (!value)
         return kFallbackColor;
     return static_cast<std::uint32_t>(*value & 0xFFFFFFFFu);
+}
+
+std::optional<std::uint32_t> ColorCategory::readMemoColor(std::string_view text) {
+    const std::size_t hash = text.find('#');
+    if (hash == std::string_view::npos)
+        return std::nullopt;
+    std::string replaced(text);
+    replaced.replace(hash, 1, "0xff");
+    std::string_view value = replaced;
+    while (!value.empty() && isSpace(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && isSpace(value.back()))
+        value.remove_suffix(1);
+    if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
+        return std::nullopt;
+    const auto number = hexNumber(value.substr(2));
+    if (!number || *number > 0xFFFFFFFFull)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*number);
+}
+
+std::optional<std::uint32_t> ColorCategory::readTodoColor(std::string_view text) {
+    std::string value;
+    for (const char c : text)
+        if (c != ' ')
+            value += c;
+    std::string_view digits = value;
+    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        if (digits.empty() || digits.size() > 8)
+            return std::nullopt;
+        const auto number = hexNumber(digits);
+        return number ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*number)) : std::nullopt;
+    }
+    if (!digits.empty() && digits.front() == '#')
+        digits.remove_prefix(1);
+    if (digits.size() != 6 && digits.size() != 8)
+        return std::nullopt;
+    const auto number = hexNumber(digits);
+    if (!number)
+        return std::nullopt;
+    const auto color = static_cast<std::uint32_t>(*number);
+    return digits.size() == 6 ? 0xFF000000u | color : color;
 }
 
 std::string ColorCategory::toHex(std::uint32_t color) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/records/color_category.h"
 #include "ui/theme/theme_style_sheet.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/painted_icon.h"
@@ -36,11 +37,7 @@ int windowHeight(QWidget* parent) {
 
 // The category colour rule: "#" put in front when missing, upper case.
 QColor colourOf(const std::string& text) {
-    QString value = QString::fromStdString(text).trimmed();
-    if (!value.startsWith('#'))
-        value.prepend('#');
-    const QColor colour(value);
-    return colour.isValid() ? colour : QColor(0x21, 0x96, 0xF3);
+    return QColor::fromRgba(static_cast<QRgb>(ColorCategory::fromHex(text)));
 }
 
 }  // namespace

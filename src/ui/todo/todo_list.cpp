@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "core/records/color_category.h"
 #include "ui/l10n/time_of_day.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/widgets/painted_icon.h"
@@ -95,7 +96,7 @@ public:
         // Dot.
         const QColor fallback = s.tertiary.isValid() ? s.tertiary : s.secondary;
         p->setPen(QPen(withOpacity(s.outline, 0.7), 1.0));
-        p->setBrush(TodoList::_parseColor(todo.color, fallback));
+        p->setBrush(TodoList::dotColor(todo.color, fallback));
         p->drawEllipse(g.dot.adjusted(0.5, 0.5, -0.5, -0.5));
         // Time label.
         QFont timeFont = option.font;
@@ -222,30 +223,9 @@ void TodoList::_reorderTodos(int from, int to) {
         m_onChanged(std::move(copy));
 }
 
-QColor TodoList::_parseColor(const std::optional<std::string>& text, const QColor& fallback) {
-    if (!text)
-        return fallback;
-    QString value = QString::fromStdString(*text);
-    value.remove(QLatin1Char(' '));
-    value = value.toUpper();
-    if (value.isEmpty())
-        return fallback;
-    bool ok = false;
-    if (value.startsWith(QLatin1String("0X"))) {
-        const QString digits = value.mid(2);
-        if (digits.isEmpty() || digits.size() > 8)
-            return fallback;
-        const uint argb = digits.toUInt(&ok, 16);
-        return ok ? QColor::fromRgba(argb) : fallback;
-    }
-    if (value.startsWith(QLatin1Char('#')))
-        value.remove(0, 1);
-    if (value.size() != 6 && value.size() != 8)
-        return fallback;
-    const uint number = value.toUInt(&ok, 16);
-    if (!ok)
-        return fallback;
-    return value.size() == 6 ? QColor::fromRgb(0xFF000000u | number) : QColor::fromRgba(number);
+QColor TodoList::dotColor(const std::optional<std::string>& text, const QColor& fallback) {
+    const auto argb = text ? ColorCategory::readTodoColor(*text) : std::nullopt;
+    return argb ? QColor::fromRgba(static_cast<QRgb>(*argb)) : fallback;
 }
 
 QString TodoList::timeLabel(const Todo& todo) {

@@ -47,7 +47,7 @@ public:
 
     // The dot colour of a colour text: "#RRGGBB", "#AARRGGBB", "RRGGBB", "0xAARRGGBB" (spaces and case
     // ignored); anything else, or nothing, gives the fallback.
-    static QColor _parseColor(const std::optional<std::string>& text, const QColor& fallback);
+    static QColor dotColor(const std::optional<std::string>& text, const QColor& fallback);
     // The time label of a row: the due time as the language writes it, else the trimmed time text,
     // else "Anytime".
     static QString timeLabel(const Todo& todo);

@@ -54,7 +54,7 @@ WeeklyRowGeometry weeklyRowGeometry(const QRect& row) {
 }
 
 QColor weeklyColour(const WeeklyTodo& todo) {
-    return TodoList::_parseColor(todo.color, QColor(0x21, 0x96, 0xF3));
+    return TodoList::dotColor(todo.color, QColor(0x21, 0x96, 0xF3));
 }
 
 class WeeklyRowDelegate : public QStyledItemDelegate {

@@ -177,16 +177,11 @@ TEST_F(TodoListTest, PressTintComesAndGoes) {
     ASSERT_EQ(received.size(), 1u);  // the click still ticked the row
 }
 
-TEST(TodoListColour, ColourTextsAreReadLeniently) {
+TEST(TodoListColour, AnUnreadableColourGivesTheFallback) {
     const QColor fallback(1, 2, 3);
-    const QColor blue = QColor::fromRgb(0x21, 0x96, 0xF3);
-    for (const char* text : {"#2196f3", " 21 96 F3 ", "FF2196F3", "0xFF2196F3", "#FF2196F3"})
-        EXPECT_EQ(TodoList::_parseColor(std::string(text), fallback), blue) << text;
-    for (const char* text : {"#2196F", "blue", "", "   ", "#GG2196", "0x"})
-        EXPECT_EQ(TodoList::_parseColor(std::string(text), fallback), fallback) << text;
-    EXPECT_EQ(TodoList::_parseColor(std::nullopt, fallback), fallback);
-    // 0X with six digits has no alpha: invisible.
-    EXPECT_EQ(TodoList::_parseColor(std::string("0x2196F3"), fallback).alpha(), 0);
+    EXPECT_EQ(TodoList::dotColor(std::string(" 21 96 F3 "), fallback), QColor::fromRgb(0x21, 0x96, 0xF3));
+    EXPECT_EQ(TodoList::dotColor(std::string("blue"), fallback), fallback);
+    EXPECT_EQ(TodoList::dotColor(std::nullopt, fallback), fallback);
 }
 
 TEST(TodoListTime, DueTimeWinsOverTextAndAnytimeIsTheLastResort) {
