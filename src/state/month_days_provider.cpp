@@ -1,7 +1,6 @@
 #include "state/month_days_provider.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 #include <exception>
 
 #include "core/log.h"
@@ -109,14 +108,47 @@ std::vector<RecurringEvent> MonthDaysProvider::eventsOn(const QDate& day) const 
     return m_occurrence->_recurringEventsFor(localMidnight(day));
 }
 
-void MonthDaysProvider::removeHoliday(const QDate& day) {
+void MonthDaysProvider::_editHolidays(const std::function<void()>& write) {
     {
-        // Not heard as another writer's notice: read back below.
-        m_notices.cancel();
-        const auto resubscribe = qScopeGuard([this] { _subscribe(); });
-        m_holidays.removeHoliday(localMidnight(day));
+        const auto origin = m_notices.writing();  // read back below
+        m_holidays.init();
+        write();
     }
     reloadCustomHolidays();
+}
+
+void MonthDaysProvider::_editRecurring(const std::function<void()>& write) {
+    {
+        const auto origin = m_notices.writing();
+        m_recurring.init();
+        write();
+    }
+    reloadRecurringEvents();
+}
+
+void MonthDaysProvider::addHoliday(const CustomHoliday& holiday) {
+    _editHolidays([&] { m_holidays.addHoliday(holiday); });
+}
+
+void MonthDaysProvider::removeHoliday(const QDate& day) {
+    _editHolidays([&] { m_holidays.removeHoliday(localMidnight(day)); });
+}
+
+void MonthDaysProvider::clearCustomHolidays() {
+    _editHolidays([&] { m_holidays.clearCustomHolidays(); });
+}
+
+std::vector<RecurringEvent> MonthDaysProvider::storedRecurringEvents() {
+    m_recurring.init();
+    return m_recurring.getEvents();
+}
+
+void MonthDaysProvider::saveRecurringEvent(const RecurringService::EventInfo& info) {
+    _editRecurring([&] { m_recurring.addEventWithInfo(info); });
+}
+
+void MonthDaysProvider::removeRecurringEvent(const RecurringEvent& event) {
+    _editRecurring([&] { m_recurring.removeEventByEvent(event); });
 }
 
 }  // namespace lumaplan

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@ class LunarMonthCache;
 // from other writers; a holiday removed through the provider is read back at once.
 //
 // Loads fail quietly: a failure is logged and what was loaded before stays. changed() follows every
-// reload. UI thread only.
+// reload. The edits below are the only way the screens change holidays and events: each is read back
+// at once, and its own notice is not heard again (one reload per edit). Edit failures reach the
+// caller. UI thread only.
 class MonthDaysProvider : public QObject {
     Q_OBJECT
 
@@ -50,12 +53,19 @@ public:
     std::vector<RecurringEvent> eventsOn(const QDate& day) const;
     LunarMonthCache& lunar() const { return *m_lunar; }
 
-    // Removes the custom holiday of the day; failures reach the caller.
-    void removeHoliday(const QDate& day);
+    const Clock& clock() const { return m_env.time(); }
 
-    // The stores, for the dialogs that edit them.
-    HolidayService& holidays() { return m_holidays; }
-    RecurringService& recurring() { return m_recurring; }
+    // A custom holiday (a second one on the same day replaces the first).
+    void addHoliday(const CustomHoliday& holiday);
+    // Removes the custom holiday of the day.
+    void removeHoliday(const QDate& day);
+    void clearCustomHolidays();
+
+    // The stored recurring events as the editor lists them (read now).
+    std::vector<RecurringEvent> storedRecurringEvents();
+    // Adds an event, or replaces the one with the info's id.
+    void saveRecurringEvent(const RecurringService::EventInfo& info);
+    void removeRecurringEvent(const RecurringEvent& event);
 
 signals:
     void changed();
@@ -63,6 +73,9 @@ signals:
 private:
     bool _loadCustomHolidays();
     void _subscribe();
+    // Runs a holiday or event write as this provider's own, then reads that kind back.
+    void _editHolidays(const std::function<void()>& write);
+    void _editRecurring(const std::function<void()>& write);
 
     PlannerEnvironment m_env;
     CalendarDataService m_data;

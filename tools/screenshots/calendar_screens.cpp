@@ -139,7 +139,7 @@ const ScreenRegistry::Registration homeCalendar{
 const ScreenRegistry::Registration quickMemo{
     ScreenMaker{"quick-memo", homeWithCalendar, [](QWidget& window) {
                     if (CalendarWidget* calendar = calendarOf(window))
-                        calendar->_showQuickMemoPopup(QDate(2025, 3, 18));
+                        calendar->showQuickMemoPopup(QDate(2025, 3, 18));
                     settle(500);
                 }}};
 

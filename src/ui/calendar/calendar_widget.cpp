@@ -18,10 +18,9 @@
 #include "core/time_text.h"
 #include "state/calendar_memos_provider.h"
 #include "state/month_days_provider.h"
-#include "storage/local_change_notifier.h"
-#include "storage/local_scope.h"
-#include "storage/preferences.h"
+#include "state/month_view_model.h"
 #include "ui/calendar/calendar_colors.h"
+#include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/custom_holiday_dialog.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/calendar/quick_memo_popup.h"
@@ -37,16 +36,6 @@
 namespace lumaplan {
 
 namespace {
-
-constexpr const char* kMemoWrapPref = "pc_calendar_memo_wrap";
-
-QDate dateOf(const DateTime& value) {
-    return QDate(value.year(), value.month(), value.day());
-}
-
-std::string keyOf(const QDate& day) {
-    return dateKey(day.year(), day.month(), day.day());
-}
 
 QToolButton* headerButton(IconKind icon, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -95,20 +84,12 @@ private:
     QPixmap m_backdrop;
 };
 
-CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent, bool memosAfterFirstFrame)
+CalendarWidget::CalendarWidget(MonthViewModel& model, QWidget* parent)
     : QWidget(parent),
-      m_env(environment),
-      m_memos(new CalendarMemosProvider(environment, this,
-                                        memosAfterFirstFrame ? CalendarMemosProvider::FirstLoad::Later
-                                                             : CalendarMemosProvider::FirstLoad::Now)),
-      m_days(new MonthDaysProvider(environment, this)),
-      m_confirm(
-          [](QWidget* parent, const ConfirmRequest& request) { return askToConfirm(parent, request); }) {
+      m_model(model),
+      m_confirm([](QWidget* parent, const ConfirmRequest& request) { return askToConfirm(parent, request); }),
+      m_pageSelected(model.selectedDay()) {
     setObjectName(QStringLiteral("calendarWidget"));
-    const QDate today = dateOf(m_env.time().now());
-    m_focused = today;
-    m_selected = today;
-    m_pageSelected = today;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -139,26 +120,22 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent, 
     m_scroll->setWidget(m_grid);
     layout->addWidget(m_scroll, 1);
 
-    connect(m_wrapButton, &QToolButton::clicked, this, &CalendarWidget::_saveMemoWrapPref);
+    connect(m_wrapButton, &QToolButton::clicked, &m_model, &MonthViewModel::toggleMemoWrap);
     connect(m_shareButton, &QToolButton::clicked, this, &CalendarWidget::shareRequested);
-    connect(m_holidayButton, &QToolButton::clicked, this, &CalendarWidget::_showAddCustomHolidayDialog);
-    connect(m_recurringButton, &QToolButton::clicked, this, [this] { _showRecurringDialog(); });
-    connect(m_grid, &MonthGrid::dayClicked, this, &CalendarWidget::_onDayClicked);
-    connect(m_grid, &MonthGrid::dayRightClicked, this, &CalendarWidget::_onDayRightClicked);
+    connect(m_holidayButton, &QToolButton::clicked, this, &CalendarWidget::showCustomHolidayDialog);
+    connect(m_recurringButton, &QToolButton::clicked, this, [this] { showRecurringDialog(); });
+    connect(m_grid, &MonthGrid::dayClicked, this, &CalendarWidget::onDayClicked);
+    connect(m_grid, &MonthGrid::dayRightClicked, this, &CalendarWidget::onDayRightClicked);
     connect(m_grid, &MonthGrid::editClicked, this, &CalendarWidget::openSideSheet);
-    connect(m_grid, &MonthGrid::swiped, this, &CalendarWidget::_onSwipe);
-    connect(m_grid, &MonthGrid::moveRequested, this, [this](int days) {
-        _selectByKeyboard((m_selected.isValid() ? m_selected : m_focused).addDays(days));
-    });
-    connect(m_grid, &MonthGrid::monthStepRequested, this, [this](int months) {
-        _selectByKeyboard((m_selected.isValid() ? m_selected : m_focused).addMonths(months));
-    });
-    connect(m_grid, &MonthGrid::todayRequested, this,
-            [this] { _selectByKeyboard(dateOf(m_env.time().now())); });
+    connect(m_grid, &MonthGrid::swiped, this, &CalendarWidget::onSwipe);
+    connect(m_grid, &MonthGrid::moveRequested, this,
+            [this](int days) { selectByKeyboard(m_model.selectedDay().addDays(days)); });
+    connect(m_grid, &MonthGrid::monthStepRequested, this,
+            [this](int months) { selectByKeyboard(m_model.selectedDay().addMonths(months)); });
+    connect(m_grid, &MonthGrid::todayRequested, this, [this] { selectByKeyboard(m_model.today()); });
     connect(m_grid, &MonthGrid::openRequested, this, [this] {
-        if (m_selected.isValid() && m_selected.year() == m_focused.year() &&
-            m_selected.month() == m_focused.month())
-            openSideSheet(m_selected);
+        if (m_model.isInFocusedMonth(m_model.selectedDay()))
+            openSideSheet(m_model.selectedDay());
     });
     connect(m_grid, &MonthGrid::pointerDown, this,
             [this](const QPoint& at) { m_lastPointerDown = m_grid->mapTo(window(), at); });
@@ -170,74 +147,52 @@ CalendarWidget::CalendarWidget(PlannerEnvironment environment, QWidget* parent, 
     m_sheetSlide = new QPropertyAnimation(m_sheet, "pos", this);
     m_sheetSlide->setDuration(kSheetSlideMs);
     m_sheetSlide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_sheet, &MemoSideSheet::addRequested, this, [this](const QString& text, const QString& colour) {
-        if (m_sheetDay)
-            _addMemoForDay(*m_sheetDay, text, colour);
-    });
-    connect(m_sheet, &MemoSideSheet::addRangeRequested, this, &CalendarWidget::_addMemoForRange);
-    connect(m_sheet, &MemoSideSheet::updateRequested, this, &CalendarWidget::_updateMemoById);
-    connect(m_sheet, &MemoSideSheet::deleteRequested, this, &CalendarWidget::_deleteMemoById);
+    CalendarMemosProvider& memos = m_model.memos();
+    connect(m_sheet, &MemoSideSheet::addRequested, this,
+            [this, &memos](const QString& text, const QString& colour) {
+                if (m_sheetDay)
+                    memos.addForDay(*m_sheetDay, text, colour);
+            });
+    connect(m_sheet, &MemoSideSheet::addRangeRequested, &memos, &CalendarMemosProvider::addForRange);
+    connect(m_sheet, &MemoSideSheet::updateRequested, &memos, &CalendarMemosProvider::update);
+    connect(m_sheet, &MemoSideSheet::deleteRequested, this,
+            [&memos](const QString& id) { memos.remove(id.toStdString()); });
     connect(m_sheet, &MemoSideSheet::closeRequested, this, &CalendarWidget::closeSideSheet);
 
-    _retranslate();
-    _bootstrap(memosAfterFirstFrame);
+    connect(&m_model, &MonthViewModel::cellsChanged, this, [this] {
+        refreshSheet();
+        drawCells();
+    });
+    connect(&m_model, &MonthViewModel::memoWrapChanged, this, [this](bool wrap) {
+        m_grid->setMemoWrap(wrap);
+        retranslate();
+    });
+    connect(&m_model, &MonthViewModel::failed, this, [this](const QString& message) {
+        FloatingMessage::of(this)->showMessage(message, FloatingMessage::kDurationMs, true);
+    });
+    m_grid->setMemoWrap(m_model.memoWrap());
+    retranslate();
+    drawCells();
+    // A large account's memos are read once the first frame is up (when they have not been yet).
+    afterFirstPaint(m_grid, [this] { m_model.loadMemosIfNeeded(); });
 }
 
 CalendarWidget::~CalendarWidget() {
-    _dismissQuickMemoPopup();
-}
-
-const MemosByDate& CalendarWidget::memosByStartKey() const {
-    return m_memos->memosByStartKey();
-}
-
-const HolidayMap& CalendarWidget::holidayMap() const {
-    return m_days->holidayMap();
-}
-
-const std::vector<CustomHoliday>& CalendarWidget::customHolidays() const {
-    return m_days->customHolidays();
-}
-
-const std::vector<RecurringEvent>& CalendarWidget::recurringEvents() const {
-    return m_days->recurringEvents();
-}
-
-void CalendarWidget::_bootstrap(bool memosAfterFirstFrame) {
-    try {
-        m_memoWrap = m_env.prefs().getBool(LocalScope::boxName(kMemoWrapPref)).value_or(false);
-    } catch (const std::exception&) {
-        m_memoWrap = false;
-    }
-    m_grid->setMemoWrap(m_memoWrap);
-    connect(m_memos, &CalendarMemosProvider::changed, this, &CalendarWidget::_rebuildMemosByDay);
-    connect(m_memos, &CalendarMemosProvider::failed, this, [this](const QString& message) {
-        FloatingMessage::of(this)->showMessage(message, FloatingMessage::kDurationMs, true);
-    });
-    connect(m_days, &MonthDaysProvider::changed, this, &CalendarWidget::rebuildGrid);
-    _rebuildMemosByDay();
-    m_days->load();
-    _retranslate();
-    if (memosAfterFirstFrame) {
-        afterFirstPaint(m_grid, [this] {
-            if (!m_memos->isLoaded())
-                m_memos->reload();
-        });
-    }
+    dismissQuickMemoPopup();
 }
 
 void CalendarWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        _retranslate();
+        retranslate();
     QWidget::changeEvent(event);
 }
 
-void CalendarWidget::_retranslate() {
+void CalendarWidget::retranslate() {
     m_title->setText(tr("Calendar"));
-    m_wrapButton->setToolTip(m_memoWrap ? QStringLiteral("메모 줄바꿈: 켜짐")
-                                        : QStringLiteral("메모 줄바꿈: 꺼짐"));
+    m_wrapButton->setToolTip(m_model.memoWrap() ? QStringLiteral("메모 줄바꿈: 켜짐")
+                                                : QStringLiteral("메모 줄바꿈: 꺼짐"));
     ThemedIcon::set(m_wrapButton, IconKind::WrapText,
-                    m_memoWrap ? IconRole::Primary : IconRole::OnSurfaceVariant, 22);
+                    m_model.memoWrap() ? IconRole::Primary : IconRole::OnSurfaceVariant, 22);
     for (auto [button, kind] :
          {std::pair{m_shareButton, IconKind::Group}, std::pair{m_holidayButton, IconKind::Add},
           std::pair{m_recurringButton, IconKind::Renew}})
@@ -248,44 +203,27 @@ void CalendarWidget::_retranslate() {
 }
 
 void CalendarWidget::setFocusedDay(const QDate& day) {
-    if (!day.isValid())
-        return;
-    const bool monthChanged = day.year() != m_focused.year() || day.month() != m_focused.month();
-    m_focused = day;
-    if (monthChanged)
-        rebuildGrid();
+    m_model.setFocusedDay(day);
+}
+
+QDate CalendarWidget::focusedDay() const {
+    return m_model.focusedDay();
 }
 
 void CalendarWidget::setSelectedDay(const QDate& day) {
     if (!day.isValid() || day == m_pageSelected)
         return;
     m_pageSelected = day;
-    m_selected = day;
-    rebuildGrid();
+    m_model.setSelectedDay(day);
+    drawCells();
 }
 
-std::vector<RecurringEvent> CalendarWidget::_recurringEventsFor(const QDate& day) const {
-    return m_days->eventsOn(day);
+QDate CalendarWidget::selectedDay() const {
+    return m_model.selectedDay();
 }
 
-void CalendarWidget::rebuildGrid() {
-    ++m_gridGeneration;
-    const QDate first(m_focused.year(), m_focused.month(), 1);
-    const QDate start = first.addDays(-(first.dayOfWeek() % 7));  // back to Sunday
-    std::array<MonthGrid::Day, 42> days;
-    for (int i = 0; i < 42; ++i) {
-        MonthGrid::Day& cell = days[i];
-        cell.date = start.addDays(i);
-        cell.inMonth = cell.date.month() == m_focused.month() && cell.date.year() == m_focused.year();
-        const std::string key = keyOf(cell.date);
-        if (const auto holiday = m_days->holidayOn(cell.date))
-            cell.holidayName = *holiday;
-        cell.events = _recurringEventsFor(cell.date);
-        if (auto it = m_memosByDay.find(key); it != m_memosByDay.end())
-            cell.memos = it->second;
-        cell.lunar = CalendarDayContent::lunarText(cell.date, m_days->lunar());
-    }
-    m_grid->setDays(std::move(days), m_selected, dateOf(m_env.time().now()));
+void CalendarWidget::drawCells() {
+    m_grid->setDays(m_model.cells(), m_model.selectedDay(), m_model.today());
     m_grid->playSelectionEffect();
 }
 
@@ -299,26 +237,26 @@ void CalendarWidget::resizeEvent(QResizeEvent* event) {
 
 // ----- pointer actions -----
 
-void CalendarWidget::_onDayClicked(const QDate& day) {
-    if (day.year() != m_focused.year() || day.month() != m_focused.month())
+void CalendarWidget::onDayClicked(const QDate& day) {
+    if (!m_model.isInFocusedMonth(day))
         return;
-    const std::int64_t now = m_env.time().nowMicroseconds();
+    const std::int64_t now = m_model.days().clock().nowMicroseconds();
     const bool isDouble =
         m_lastClickDay == day && m_lastClickMicros && (now - *m_lastClickMicros) <= kDoubleClickMs * 1000;
     m_lastClickDay = day;
     m_lastClickMicros = now;
     if (!isDouble)
-        emit daySelected(day, m_focused);
-    m_selected = day;
+        emit daySelected(day, m_model.focusedDay());
+    m_model.setSelectedDay(day);
     if (isDouble)
         m_lastClickMicros.reset();
-    rebuildGrid();
+    drawCells();
     if (isDouble)
-        _showQuickMemoPopup(day);
+        showQuickMemoPopup(day);
 }
 
-void CalendarWidget::_onDayRightClicked(const QDate& day) {
-    const std::optional<CustomHoliday> found = m_days->customHolidayOn(day);
+void CalendarWidget::onDayRightClicked(const QDate& day) {
+    const std::optional<CustomHoliday> found = m_model.days().customHolidayOn(day);
     if (!found || found->title.empty())
         return;
     const QString stored = QString::fromStdString(found->title);
@@ -327,7 +265,7 @@ void CalendarWidget::_onDayRightClicked(const QDate& day) {
     if (!m_confirm(this, request))
         return;
     try {
-        m_days->removeHoliday(day);
+        m_model.days().removeHoliday(day);
     } catch (const std::exception& e) {
         logLine(std::string("[CalendarWidget] removeHoliday failed: ") + e.what());
         FloatingMessage::of(this)->showMessage(QStringLiteral("❌ ") + QString::fromUtf8(e.what()),
@@ -338,16 +276,16 @@ void CalendarWidget::_onDayRightClicked(const QDate& day) {
                                            true);
 }
 
-void CalendarWidget::_selectByKeyboard(const QDate& day) {
-    const QDate target = std::clamp(day, QDate(2000, 1, 1), QDate(2100, 12, 31));
-    if (target.year() != m_focused.year() || target.month() != m_focused.month()) {
+void CalendarWidget::selectByKeyboard(const QDate& day) {
+    const QDate target = std::clamp(day, MonthViewModel::firstDay(), MonthViewModel::lastDay());
+    if (!m_model.isInFocusedMonth(target)) {
         const QDate page(target.year(), target.month(), 1);
         setFocusedDay(page);
         emit pageChanged(page);
     }
-    m_selected = target;
-    emit daySelected(target, m_focused);
-    rebuildGrid();
+    m_model.setSelectedDay(target);
+    emit daySelected(target, m_model.focusedDay());
+    drawCells();
 }
 
 void CalendarWidget::keyPressEvent(QKeyEvent* event) {
@@ -355,7 +293,7 @@ void CalendarWidget::keyPressEvent(QKeyEvent* event) {
         if (isSideSheetOpen())
             closeSideSheet();
         else
-            _dismissQuickMemoPopup();
+            dismissQuickMemoPopup();
         m_grid->setFocus(Qt::OtherFocusReason);
         event->accept();
         return;
@@ -363,31 +301,31 @@ void CalendarWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CalendarWidget::_onSwipe(int months) {
-    const QDate first(m_focused.year(), m_focused.month(), 1);
-    const QDate page = first.addMonths(months);
-    if (page < QDate(2000, 1, 1) || page > QDate(2100, 12, 31))
+void CalendarWidget::onSwipe(int months) {
+    const QDate focused = m_model.focusedDay();
+    const QDate page = QDate(focused.year(), focused.month(), 1).addMonths(months);
+    if (page < MonthViewModel::firstDay() || page > MonthViewModel::lastDay())
         return;
     emit pageChanged(page);
-    rebuildGrid();
+    drawCells();
 }
 
-void CalendarWidget::_showQuickMemoPopup(const QDate& day) {
-    _dismissQuickMemoPopup();
+void CalendarWidget::showQuickMemoPopup(const QDate& day) {
+    dismissQuickMemoPopup();
     QWidget* host = window();
     auto* popup = new QuickMemoPopup(day, host);
     popup->move(QuickMemoPopup::placement(host->size(), m_lastPointerDown));
     connect(popup, &QuickMemoPopup::submitted, this, [this](const QDate& memoDay, const QString& text) {
-        _addMemoForDay(memoDay, text, QString::fromLatin1(kQuickMemoColor));
-        _dismissQuickMemoPopup();
+        m_model.memos().addForDay(memoDay, text, QString::fromLatin1(kQuickMemoColor));
+        dismissQuickMemoPopup();
     });
-    connect(popup, &QuickMemoPopup::dismissed, this, &CalendarWidget::_dismissQuickMemoPopup);
+    connect(popup, &QuickMemoPopup::dismissed, this, &CalendarWidget::dismissQuickMemoPopup);
     popup->show();
     popup->raise();
     m_popup = popup;
 }
 
-void CalendarWidget::_dismissQuickMemoPopup() {
+void CalendarWidget::dismissQuickMemoPopup() {
     if (!m_popup)
         return;
     QuickMemoPopup* popup = m_popup;
@@ -402,13 +340,13 @@ QRect CalendarWidget::sheetGeometry() const {
 }
 
 void CalendarWidget::openSideSheet(const QDate& day) {
-    m_selected = day;
+    m_model.setSelectedDay(day);
     m_sheetDay = day;
-    rebuildGrid();
+    drawCells();
     m_sheetLayer->setGeometry(rect());
     m_sheetLayer->capture();
     m_sheet->setDate(day);
-    _refreshSheet();
+    refreshSheet();
     const QRect target = sheetGeometry();
     m_sheet->setGeometry(target.translated(420, 0));
     m_sheet->show();
@@ -435,80 +373,21 @@ bool CalendarWidget::handleBackRequest() {
     return true;
 }
 
-void CalendarWidget::_refreshSheet() {
-    if (!m_sheetDay)
-        return;
-    std::vector<CalendarMemo> memos;
-    if (auto it = m_memosByDay.find(keyOf(*m_sheetDay)); it != m_memosByDay.end())
-        memos = it->second;
-    m_sheet->setMemos(memos);
-}
-
-// ----- memos -----
-
-void CalendarWidget::_rebuildMemosByDay() {
-    m_memosByDay = CalendarDayContent::_expandMemos(m_memos->memosByStartKey());
-    _refreshSheet();
-    rebuildGrid();
-}
-
-void CalendarWidget::_addMemoForDay(const QDate& day, const QString& text, const QString& colour) {
-    m_memos->addForDay(day, text, colour);
-}
-
-void CalendarWidget::_addMemoForRange(const QDate& start, const QDate& end, const QString& text,
-                                      const QString& colour) {
-    m_memos->addForRange(start, end, text, colour);
-}
-
-void CalendarWidget::_updateMemoById(const CalendarMemo& memo) {
-    m_memos->update(memo);
-}
-
-void CalendarWidget::_deleteMemoById(const QString& id) {
-    m_memos->remove(id.toStdString());
-}
-
-void CalendarWidget::_saveMemoWrapPref() {
-    m_memoWrap = !m_memoWrap;
-    m_grid->setMemoWrap(m_memoWrap);
-    _retranslate();
-    try {
-        m_env.prefs().setBool(LocalScope::boxName(kMemoWrapPref), m_memoWrap);
-    } catch (const std::exception&) {
-        // The flag stays as toggled for this run.
-    }
-}
-
-// ----- loads -----
-
-void CalendarWidget::_loadMemos() {
-    m_memos->reload();
-}
-
-void CalendarWidget::_loadHolidays() {
-    m_days->load();
-}
-
-void CalendarWidget::_loadCustomHolidays(bool) {
-    m_days->reloadCustomHolidays();
-}
-
-void CalendarWidget::_loadRecurringEvents() {
-    m_days->reloadRecurringEvents();
+void CalendarWidget::refreshSheet() {
+    if (m_sheetDay)
+        m_sheet->setMemos(m_model.memosOn(*m_sheetDay));
 }
 
 // ----- dialogs -----
 
-void CalendarWidget::_showRecurringDialog(const std::optional<RecurringEvent>& event) {
+void CalendarWidget::showRecurringDialog(const std::optional<RecurringEvent>& event) {
     if (m_dialogOpen)
         return;
     m_dialogOpen = true;
     QPointer<CalendarWidget> self(this);
     std::optional<RecurringEvent> editAgain;
     {
-        RecurringEventDialog dialog(m_days->recurring(), m_env.time(), event, this);
-        connect(&dialog, &RecurringEventDialog::changed, this, [this] { _loadRecurringEvents(); });
+        RecurringEventDialog dialog(m_model.days(), event, this);
         dialog.exec();
         editAgain = dialog.eventToEdit();
     }
@@ -516,16 +395,15 @@ void CalendarWidget::_showRecurringDialog(const std::optional<RecurringEvent>& e
         return;
     m_dialogOpen = false;
     if (editAgain)
-        _showRecurringDialog(editAgain);
+        showRecurringDialog(editAgain);
 }
 
-void CalendarWidget::_showAddCustomHolidayDialog() {
-    CustomHolidayDialog dialog(m_days->holidays(), this);
-    dialog.setCustomHolidays(m_days->customHolidays());
-    connect(&dialog, &CustomHolidayDialog::changed, this, [this, &dialog] {
-        m_days->reloadCustomHolidays();
-        dialog.setCustomHolidays(m_days->customHolidays());
-    });
+void CalendarWidget::showCustomHolidayDialog() {
+    MonthDaysProvider& days = m_model.days();
+    CustomHolidayDialog dialog(days, this);
+    dialog.setCustomHolidays(days.customHolidays());
+    connect(&dialog, &CustomHolidayDialog::changed, this,
+            [&days, &dialog] { dialog.setCustomHolidays(days.customHolidays()); });
     dialog.exec();
 }
 

@@ -9,9 +9,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 
 #include "core/clock.h"
-#include "planner/holiday_service.h"
+#include "core/log.h"
+#include "state/month_days_provider.h"
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/themed_calendar.h"
@@ -49,8 +51,8 @@ std::vector<CustomHoliday> CustomHolidayDialog::_filteredAndSorted(std::vector<C
     return holidays;
 }
 
-CustomHolidayDialog::CustomHolidayDialog(HolidayService& service, QWidget* parent)
-    : QDialog(parent), m_service(service), m_picked(dayOf(service.clock().now())) {
+CustomHolidayDialog::CustomHolidayDialog(MonthDaysProvider& days, QWidget* parent)
+    : QDialog(parent), m_days(days), m_picked(dayOf(days.clock().now())) {
     setObjectName(QStringLiteral("customHolidayDialog"));
     setWindowTitle(QStringLiteral("휴일 추가"));
     setMinimumWidth(520);
@@ -201,7 +203,7 @@ void CustomHolidayDialog::_refresh() {
         delete item;
     }
     const std::vector<CustomHoliday> shown =
-        _filteredAndSorted(m_holidays, m_filter, dayOf(m_service.clock().now()));
+        _filteredAndSorted(m_holidays, m_filter, dayOf(m_days.clock().now()));
     if (shown.empty()) {
         auto* none = new QLabel(QStringLiteral("표시할 휴일이 없습니다."), m_listHost);
         none->setObjectName(QStringLiteral("holidayEmpty"));
@@ -234,6 +236,18 @@ void CustomHolidayDialog::_refresh() {
     }
 }
 
+bool CustomHolidayDialog::_edit(const std::function<void()>& edit) {
+    try {
+        edit();
+    } catch (const std::exception& e) {
+        logLine(std::string("[CustomHolidayDialog] edit failed: ") + e.what());
+        _showMessage(QStringLiteral("❌ ") + QString::fromUtf8(e.what()), true);
+        return false;
+    }
+    emit changed();
+    return true;
+}
+
 void CustomHolidayDialog::add() {
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
@@ -244,12 +258,11 @@ void CustomHolidayDialog::add() {
     holiday.color = "#FF0000";
     holiday.date = DateTime::local(m_picked.year(), m_picked.month(), m_picked.day());
     holiday.title = name.toStdString();
-    m_service.init();
-    m_service.addHoliday(holiday);
-    emit changed();
+    if (!_edit([&] { m_days.addHoliday(holiday); }))
+        return;
     _showMessage(QStringLiteral("‘%1’ 휴일이 추가되었습니다.").arg(name), false);
     m_name->clear();
-    setPickedDate(dayOf(m_service.clock().now()));
+    setPickedDate(dayOf(m_days.clock().now()));
 }
 
 void CustomHolidayDialog::_deleteOne(const CustomHoliday& holiday) {
@@ -260,8 +273,9 @@ void CustomHolidayDialog::_deleteOne(const CustomHoliday& holiday) {
         QStringLiteral("취소"), QStringLiteral("삭제")};
     if (!m_confirm(this, request))
         return;
-    m_service.removeHoliday(holiday.date);
-    emit changed();
+    const DateTime day = holiday.date.toLocal();
+    if (!_edit([&] { m_days.removeHoliday(QDate(day.year(), day.month(), day.day())); }))
+        return;
     _showMessage(QStringLiteral("‘%1’ 휴일이 삭제되었습니다.").arg(stored), true);
 }
 
@@ -271,8 +285,8 @@ void CustomHolidayDialog::_deleteAll() {
                            QStringLiteral("취소"), QStringLiteral("삭제")};
     if (!m_confirm(this, request))
         return;
-    m_service.clearCustomHolidays();
-    emit changed();
+    if (!_edit([&] { m_days.clearCustomHolidays(); }))
+        return;
     _showMessage(QStringLiteral("모든 공휴일이 삭제되었습니다."), true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace lumaplan {
 
 class ThemedCalendar;
 
-class HolidayService;
+class MonthDaysProvider;
 
 // Adds custom holidays (one per day; a second on the same day replaces the first), lists them with
 // the filter all / upcoming / past, and deletes one or all. Korean texts in every language. After
@@ -27,7 +28,7 @@ class CustomHolidayDialog : public QDialog {
     Q_OBJECT
 
 public:
-    CustomHolidayDialog(HolidayService& service, QWidget* parent = nullptr);
+    CustomHolidayDialog(MonthDaysProvider& days, QWidget* parent = nullptr);
 
     void setCustomHolidays(std::vector<CustomHoliday> holidays);
     // 0 all, 1 upcoming (today included), 2 past.
@@ -55,7 +56,10 @@ private:
     void _deleteAll();
     void _showMessage(const QString& text, bool error);
 
-    HolidayService& m_service;
+    // Runs an edit; a failure becomes the dialog's error message. True when it went through.
+    bool _edit(const std::function<void()>& edit);
+
+    MonthDaysProvider& m_days;
     Confirmer m_confirm = [](QWidget* parent, const ConfirmRequest& request) {
         return askToConfirm(parent, request);
     };

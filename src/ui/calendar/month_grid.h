@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records/calendar_memo.h"
 #include "core/records/recurring_event.h"
+#include "state/month_view_model.h"
 #include "ui/calendar/calendar_text_colors.h"
 
 class QToolButton;
@@ -32,14 +32,7 @@ public:
     static constexpr int kMaxRowHeight = 260;
     static constexpr int kSwipeDistance = 60;
 
-    struct Day {
-        QDate date;
-        bool inMonth = false;
-        std::optional<std::string> holidayName;
-        std::vector<RecurringEvent> events;  // sorted by title
-        std::vector<CalendarMemo> memos;     // in list order, without deleted ones
-        std::optional<QString> lunar;
-    };
+    using Day = MonthViewModel::Cell;
 
     explicit MonthGrid(QWidget* parent = nullptr);
 

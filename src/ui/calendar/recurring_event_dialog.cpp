@@ -16,7 +16,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "planner/recurring_service.h"
+#include "state/month_days_provider.h"
 #include "ui/calendar/calendar_colors.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style_sheet.h"
@@ -112,9 +112,9 @@ QStringList RecurringEventDialog::sortedWeekdays(const QStringList& selection) {
     return sorted;
 }
 
-RecurringEventDialog::RecurringEventDialog(RecurringService& service, const Clock& clock,
-                                           std::optional<RecurringEvent> editing, QWidget* parent)
-    : QDialog(parent), m_service(service), m_clock(clock), m_editing(std::move(editing)) {
+RecurringEventDialog::RecurringEventDialog(MonthDaysProvider& days, std::optional<RecurringEvent> editing,
+                                           QWidget* parent)
+    : QDialog(parent), m_days(days), m_clock(days.clock()), m_editing(std::move(editing)) {
     setObjectName(QStringLiteral("recurringEventDialog"));
     if (m_editing) {
         const QString rule = QString::fromStdString(m_editing->rule.value_or(std::string()));
@@ -380,7 +380,7 @@ void RecurringEventDialog::_rebuildList() {
     }
     std::vector<RecurringEvent> events;
     try {
-        events = m_service.getEvents();
+        events = m_days.storedRecurringEvents();
     } catch (const std::exception& e) {
         logLine(std::string("[RecurringEventDialog] list failed: ") + e.what());
     }
@@ -431,7 +431,7 @@ void RecurringEventDialog::_delete(const RecurringEvent& event) {
     if (!m_confirm(this, request))
         return;
     try {
-        m_service.removeEventByEvent(event);
+        m_days.removeRecurringEvent(event);
     } catch (const std::exception& e) {
         logLine(std::string("❌ 반복 일정 삭제 오류: ") + e.what());
         _showMessage(QStringLiteral("❌ 오류: ") + QString::fromUtf8(e.what()), true);
@@ -506,7 +506,7 @@ bool RecurringEventDialog::save() {
     info.title = title.toStdString();
     QWidget* anchor = parentWidget() ? parentWidget() : this;
     try {
-        m_service.addEventWithInfo(info);
+        m_days.saveRecurringEvent(info);
         emit changed();
         FloatingMessage::of(anchor)->showMessage(
             QStringLiteral("‘%1’ 일정이 %2되었습니다.")

@@ -19,7 +19,7 @@ class QVBoxLayout;
 namespace lumaplan {
 
 class Clock;
-class RecurringService;
+class MonthDaysProvider;
 
 // Adds a weekly, monthly or yearly recurring event, or edits one; when adding it also lists the
 // existing events with edit and delete buttons. Korean texts in every language. Saving goes through
@@ -29,7 +29,7 @@ class RecurringEventDialog : public QDialog {
     Q_OBJECT
 
 public:
-    RecurringEventDialog(RecurringService& service, const Clock& clock, std::optional<RecurringEvent> editing,
+    RecurringEventDialog(MonthDaysProvider& days, std::optional<RecurringEvent> editing,
                          QWidget* parent = nullptr);
 
     // "WEEKLY", "MONTHLY" or "YEARLY".
@@ -70,7 +70,7 @@ private:
     void _clearMessage();
     void _delete(const RecurringEvent& event);
 
-    RecurringService& m_service;
+    MonthDaysProvider& m_days;
     Confirmer m_confirm = [](QWidget* parent, const ConfirmRequest& request) {
         return askToConfirm(parent, request);
     };

@@ -14,6 +14,7 @@
 #include "core/lunar/lunar_month_cache.h"
 #include "planner/calendar_data_service.h"
 #include "state/shared_calendar_provider.h"
+#include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/calendar_day_content.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/share/calendar_share_page.h"
@@ -29,16 +30,6 @@ namespace {
 
 const QDate kFirstDay(2000, 1, 1);
 const QDate kLastDay(2100, 12, 31);
-
-// "#RRGGBB" as an opaque colour; anything else: the theme's primary colour.
-QColor memoColour(const std::string& text) {
-    QString hex = QString::fromStdString(text).trimmed();
-    if (hex.startsWith(QLatin1Char('#')))
-        hex.remove(0, 1);
-    bool ok = false;
-    const uint rgb = hex.size() == 6 ? hex.toUInt(&ok, 16) : 0;
-    return ok ? QColor::fromRgb(0xFF000000u | rgb) : activeTheme().scheme.primary;
-}
 
 // Click anywhere on it: closes the day sheet.
 class SheetLayer : public QWidget {
@@ -227,7 +218,7 @@ void SharedCalendarPage::rebuild() {
         cell.holidayName = data.holidayOn(cell.date);
         cell.events = data.eventsOn(cell.date);
         cell.memos = data.memosOn(cell.date);
-        cell.lunar = CalendarDayContent::lunarText(cell.date, LunarMonthCache::shared());
+        cell.lunar = MonthViewModel::lunarText(cell.date, LunarMonthCache::shared());
     }
     const DateTime now = m_clock.now();
     // No day is drawn as selected: the viewer's selected day looks like every other day.
@@ -265,7 +256,7 @@ void SharedCalendarPage::_showDayDetails(const QDate& day) {
         return line;
     };
     QString date = QStringLiteral("%1.%2.%3").arg(day.year()).arg(day.month()).arg(day.day());
-    if (const auto lunar = CalendarDayContent::lunarText(day, LunarMonthCache::shared()))
+    if (const auto lunar = MonthViewModel::lunarText(day, LunarMonthCache::shared()))
         date += QLatin1Char(' ') + *lunar;
     add(date, "title", QColor(), QStringLiteral("sheetDate"), false);
     if (const auto holiday = m_provider->holidayOn(day))
@@ -286,8 +277,8 @@ void SharedCalendarPage::_showDayDetails(const QDate& day) {
     if (memos.empty())
         add(QStringLiteral("메모가 없습니다."), "caption", QColor(), QStringLiteral("sheetEmpty"), false);
     for (const CalendarMemo& memo : memos) {
-        const QString dot =
-            QStringLiteral("<span style=\"color:%1\">●</span> ").arg(memoColour(memo.color).name());
+        const QString dot = QStringLiteral("<span style=\"color:%1\">●</span> ")
+                                .arg(memoColor(QString::fromStdString(memo.color)).name());
         QLabel* line = add(dot + QString::fromStdString(memo.text).toHtmlEscaped(), nullptr, QColor(),
                            QStringLiteral("sheetMemo"), true);
         line->setTextFormat(Qt::RichText);

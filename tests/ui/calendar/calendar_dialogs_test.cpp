@@ -9,6 +9,7 @@
 
 #include "planner/holiday_service.h"
 #include "planner/recurring_service.h"
+#include "state/month_days_provider.h"
 #include "ui/calendar/custom_holiday_dialog.h"
 #include "ui/calendar/recurring_event_dialog.h"
 #include "ui/calendar/ui_planner_fixture.h"
@@ -23,17 +24,18 @@ namespace {
 // 2025-03-05 10:00 is a Wednesday; 2025 is no leap year.
 class CalendarDialogsTest : public testing::UiPlannerFixture {
 protected:
-    CalendarDialogsTest() : recurring(env()), holidays(env()) {
+    CalendarDialogsTest() : recurring(env()), holidays(env()), days(env()) {
         recurring.init();
         holidays.init();
     }
 
     std::unique_ptr<RecurringEventDialog> dialog(std::optional<RecurringEvent> editing = std::nullopt) {
-        return std::make_unique<RecurringEventDialog>(recurring, m_clock, std::move(editing));
+        return std::make_unique<RecurringEventDialog>(days, std::move(editing));
     }
 
     RecurringService recurring;
     HolidayService holidays;
+    MonthDaysProvider days;
 };
 
 TEST_F(CalendarDialogsTest, RecurringSaveRefusesMissingAndImpossibleEntries) {
@@ -258,7 +260,7 @@ TEST_F(CalendarDialogsTest, SummariesAndNextWeekdays) {
 }
 
 TEST_F(CalendarDialogsTest, HolidayDialogAddsReplacesAndFiltersByToday) {
-    CustomHolidayDialog d(holidays);
+    CustomHolidayDialog d(days);
     d.setName(QStringLiteral("   "));
     d.add();
     EXPECT_EQ(d.message(), QStringLiteral("휴일 이름을 입력하세요."));
@@ -345,7 +347,7 @@ TEST_F(CalendarDialogsTest, DeletingARecurringEventAsksFirstAndOnlyYesDeletes) {
 }
 
 TEST_F(CalendarDialogsTest, DeletingCustomHolidaysAsksFirstAndOnlyYesDeletes) {
-    CustomHolidayDialog d(holidays);
+    CustomHolidayDialog d(days);
     QObject::connect(&d, &CustomHolidayDialog::changed,
                      [&] { d.setCustomHolidays(holidays.loadCustomHolidays()); });
     for (const auto& [name, day] : {std::pair{"Picnic", 10}, std::pair{"Party", 20}}) {

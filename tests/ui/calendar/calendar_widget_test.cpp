@@ -13,6 +13,8 @@
 #include "planner/calendar_memo_store.h"
 #include "planner/holiday_service.h"
 #include "planner/recurring_service.h"
+#include "state/month_days_provider.h"
+#include "state/month_view_model.h"
 #include "ui/calendar/calendar_colors.h"
 #include "ui/calendar/month_grid.h"
 #include "ui/calendar/quick_memo_popup.h"
@@ -28,7 +30,8 @@ namespace {
 class CalendarWidgetTest : public testing::UiPlannerFixture {
 protected:
     CalendarWidgetTest() {
-        calendar = std::make_unique<CalendarWidget>(env());
+        model = std::make_unique<MonthViewModel>(env());
+        calendar = std::make_unique<CalendarWidget>(*model);
         calendar->resize(980, 760);
         calendar->show();
         QApplication::processEvents();
@@ -39,7 +42,10 @@ protected:
             return answer;
         });
     }
-    ~CalendarWidgetTest() override { calendar.reset(); }
+    ~CalendarWidgetTest() override {
+        calendar.reset();
+        model.reset();
+    }
 
     void press(const QDate& day, Qt::MouseButton button = Qt::LeftButton) {
         MonthGrid* grid = calendar->grid();
@@ -56,14 +62,14 @@ protected:
         QApplication::sendEvent(grid, &up);
     }
 
-    std::vector<std::string> memoIdsOn(const std::string& key) {
+    std::vector<std::string> memoIdsOn(const QDate& day) {
         std::vector<std::string> ids;
-        if (auto it = calendar->memosByDay().find(key); it != calendar->memosByDay().end())
-            for (const CalendarMemo& memo : it->second)
-                ids.push_back(memo.id);
+        for (const CalendarMemo& memo : model->memosOn(day))
+            ids.push_back(memo.id);
         return ids;
     }
 
+    std::unique_ptr<MonthViewModel> model;
     std::unique_ptr<CalendarWidget> calendar;
     std::vector<QDate> selections;
     std::vector<ConfirmRequest> questions;
@@ -89,7 +95,7 @@ TEST_F(CalendarWidgetTest, ClickDoubleClickAndThirdClickFollowTheClock) {
     };
     int expectedSelections = 0;
     for (const Step& step : steps) {
-        calendar->_dismissQuickMemoPopup();
+        calendar->dismissQuickMemoPopup();
         advanceMs(step.afterMs);
         press(step.day);
         if (step.selects)
@@ -129,7 +135,7 @@ TEST_F(CalendarWidgetTest, RightClickDeletesOnlyACustomHolidayAfterTheAnswer) {
     holiday.color = "#FF0000";
     service.addHoliday(holiday);
     drain();
-    ASSERT_EQ(calendar->holidayMap().at("2025-03-20"), "(사용자) 창립기념일");
+    ASSERT_EQ(model->days().holidayMap().at("2025-03-20"), "(사용자) 창립기념일");
 
     answer = false;
     press(QDate(2025, 3, 20), Qt::RightButton);
@@ -141,22 +147,22 @@ TEST_F(CalendarWidgetTest, RightClickDeletesOnlyACustomHolidayAfterTheAnswer) {
     press(QDate(2025, 3, 20), Qt::RightButton);
     EXPECT_TRUE(service.loadCustomHolidays().empty());
     drain();
-    EXPECT_EQ(calendar->holidayMap().count("2025-03-20"), 0u);
+    EXPECT_EQ(model->days().holidayMap().count("2025-03-20"), 0u);
 }
 
 TEST_F(CalendarWidgetTest, QuickMemoOfBlanksStaysOpenAndATextIsAddedInOrange) {
-    calendar->_showQuickMemoPopup(QDate(2025, 3, 12));
+    calendar->showQuickMemoPopup(QDate(2025, 3, 12));
     QuickMemoPopup* popup = calendar->quickMemoPopup();
     ASSERT_NE(popup, nullptr);
     popup->field()->setPlainText(QStringLiteral("   \n "));
     popup->submit();
     EXPECT_EQ(calendar->quickMemoPopup(), popup);
-    EXPECT_TRUE(calendar->memosByStartKey().empty());
+    EXPECT_TRUE(model->memos().memosByStartKey().empty());
 
     popup->field()->setPlainText(QStringLiteral("  dentist "));
     popup->submit();
     EXPECT_EQ(calendar->quickMemoPopup(), nullptr);
-    ASSERT_EQ(calendar->memosByDay().at("2025-03-12").size(), 1u);
+    ASSERT_EQ(model->memosOn(QDate(2025, 3, 12)).size(), 1u);
     const CalendarMemo stored = CalendarMemoStore(env()).loadByDate().at(0).second.at(0);
     EXPECT_EQ(stored.text, "dentist");
     EXPECT_EQ(stored.color, "#FF9800");
@@ -170,56 +176,6 @@ TEST_F(CalendarWidgetTest, QuickMemoPopupStaysInsideTheWindow) {
     EXPECT_EQ(QuickMemoPopup::placement(window, QPoint(-50, -50)), QPoint(12, 12));
     EXPECT_EQ(QuickMemoPopup::placement(window, std::nullopt), QPoint(270, 220));
     EXPECT_EQ(QuickMemoPopup::placement(QSize(200, 100), QPoint(150, 80)), QPoint(12, 12));
-}
-
-TEST_F(CalendarWidgetTest, RangeMemosAreStoredEarlierDayFirstAndDeletionKeepsAMarkedCopy) {
-    calendar->_addMemoForRange(QDate(2025, 2, 2), QDate(2025, 1, 30), QStringLiteral("trip"),
-                               QStringLiteral("#64B5F6"));
-    MemosByDate stored = CalendarMemoStore(env()).loadByDate();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].first, "2025-01-30");
-    EXPECT_EQ(stored[0].second[0].endDateKey, "2025-02-02");
-    for (const char* key : {"2025-01-30", "2025-01-31", "2025-02-01", "2025-02-02"})
-        EXPECT_EQ(memoIdsOn(key).size(), 1u) << key;
-
-    const std::string id = stored[0].second[0].id;
-    advanceMs(5000);
-    calendar->_deleteMemoById(QString::fromStdString(id));
-    stored = CalendarMemoStore(env()).loadByDate();
-    ASSERT_EQ(stored[0].second.size(), 1u);
-    EXPECT_TRUE(stored[0].second[0].deleted);
-    EXPECT_EQ(stored[0].second[0].updatedAt.microsecondsSinceEpoch(), m_clock.nowMicroseconds());
-    EXPECT_TRUE(memoIdsOn("2025-01-31").empty());
-    // An unknown id changes nothing.
-    calendar->_deleteMemoById(QStringLiteral("nope"));
-    CalendarMemo unknown;
-    unknown.id = "nope";
-    calendar->_updateMemoById(unknown);
-    EXPECT_EQ(CalendarMemoStore(env()).loadByDate().size(), 1u);
-}
-
-TEST_F(CalendarWidgetTest, ReloadsOnItsThreeNoticesOnly) {
-    CalendarMemo memo;
-    memo.id = "elsewhere";
-    memo.text = "from another device";
-    memo.dateKey = "2025-03-10";
-    CalendarMemoStore(env()).saveByDate({{"2025-03-10", {memo}}});
-    RecurringService recurring(env());
-    recurring.init();
-    RecurringService::EventInfo info;
-    info.title = "Gym";
-    info.days = std::vector<int>{1};
-    recurring.addEventWithInfo(info);
-    EXPECT_TRUE(memoIdsOn("2025-03-10").empty());
-    drain();
-    EXPECT_EQ(memoIdsOn("2025-03-10"), (std::vector<std::string>{"elsewhere"}));
-    ASSERT_EQ(calendar->_recurringEventsFor(QDate(2025, 3, 10)).size(), 1u);
-    EXPECT_TRUE(calendar->_recurringEventsFor(QDate(2025, 3, 11)).empty());
-
-    const int generation = calendar->gridGeneration();
-    m_notifier.notify("todos");
-    drain();
-    EXPECT_EQ(calendar->gridGeneration(), generation);
 }
 
 TEST_F(CalendarWidgetTest, SwipeReportsTheNextPageAndReturnsToTheFocusedMonth) {
@@ -254,13 +210,13 @@ TEST_F(CalendarWidgetTest, EditButtonOpensTheSideSheetWhoseActionsWriteTheMemos)
 
     sheet->newMemoField()->setPlainText(QStringLiteral("call mom"));
     sheet->_submitNewMemo();
-    ASSERT_EQ(memoIdsOn("2025-03-12").size(), 1u);
+    ASSERT_EQ(memoIdsOn(QDate(2025, 3, 12)).size(), 1u);
     advanceMs(1);
     sheet->rangeSwitch()->setChecked(true);
     sheet->setRangeEnd(QDate(2025, 3, 14));
     sheet->newMemoField()->setPlainText(QStringLiteral("conference"));
     sheet->_submitNewMemo();
-    EXPECT_EQ(memoIdsOn("2025-03-14").size(), 1u);
+    EXPECT_EQ(memoIdsOn(QDate(2025, 3, 14)).size(), 1u);
     EXPECT_FALSE(sheet->rangeSwitch()->isChecked());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // cards of the list before
     EXPECT_EQ(sheet->findChildren<QWidget*>(QStringLiteral("memoCard")).size(), 2);
@@ -289,11 +245,11 @@ TEST_F(CalendarWidgetTest, BadStoredMemosNeverBreakTheGrid) {
     impossible.dateKey = "2025-02-30";
     CalendarMemoStore(env()).saveByDate({{"2025-03-18", many}, {"2025-02-30", {impossible}}});
     drain();
-    EXPECT_EQ(memoIdsOn("2025-03-18").size(), 50u);
+    EXPECT_EQ(memoIdsOn(QDate(2025, 3, 18)).size(), 50u);
     const QImage image = calendar->grab().toImage();
     EXPECT_FALSE(image.isNull());
-    calendar->_saveMemoWrapPref();
-    EXPECT_TRUE(calendar->memoWrap());
+    model->toggleMemoWrap();
+    EXPECT_TRUE(model->memoWrap());
     EXPECT_FALSE(calendar->grab().isNull());
     EXPECT_EQ(m_prefs.getBool(LocalScope::boxName("pc_calendar_memo_wrap")), true);
     EXPECT_EQ(memoColor(QStringLiteral("not a colour")), activeTheme().scheme.primary);
@@ -360,13 +316,13 @@ int indexOf(MonthGrid* grid, const QDate& day) {
 // whose items fit hides nothing and shows no count.
 TEST_F(CalendarWidgetTest, CellsDrawWholeLinesAndCountWhatDoesNotFit) {
     for (int i = 0; i < 7; ++i)
-        calendar->_addMemoForDay(QDate(2025, 3, 12), QStringLiteral("메모 %1 with a rather long text").arg(i),
+        model->memos().addForDay(QDate(2025, 3, 12), QStringLiteral("메모 %1 with a rather long text").arg(i),
                                  "#64B5F6");
-    calendar->_addMemoForDay(QDate(2025, 3, 13), QStringLiteral("one"), "#64B5F6");
+    model->memos().addForDay(QDate(2025, 3, 13), QStringLiteral("one"), "#64B5F6");
     for (const bool wrap : {false, true}) {
         SCOPED_TRACE(wrap ? "wrapped" : "one line");
-        if (calendar->memoWrap() != wrap)
-            calendar->_saveMemoWrapPref();
+        if (model->memoWrap() != wrap)
+            model->toggleMemoWrap();
         MonthGrid* grid = calendar->grid();
         grid->grab();  // paints
         const int busy = indexOf(grid, QDate(2025, 3, 12));
@@ -411,7 +367,7 @@ namespace {
 // keyboard in the grid, focused) day, lies where the day is drawn, and picks its day when pressed.
 // Days of the neighbouring months are unavailable, as they are to the pointer.
 TEST_F(CalendarWidgetTest, TheGridOffersItsDaysToAssistiveTechnology) {
-    calendar->_addMemoForDay(QDate(2025, 3, 12), QStringLiteral("dentist at four"), "#64B5F6");
+    model->memos().addForDay(QDate(2025, 3, 12), QStringLiteral("dentist at four"), "#64B5F6");
     calendar->setSelectedDay(QDate(2025, 3, 12));
     MonthGrid* grid = calendar->grid();
     QApplication::setActiveWindow(calendar.get());

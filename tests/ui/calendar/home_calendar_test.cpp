@@ -17,6 +17,7 @@
 #include "planner/storage_service.h"
 #include "planner/todo_service.h"
 #include "state/calendar_memos_provider.h"
+#include "state/month_view_model.h"
 #include "state/todo_quest_provider.h"
 #include "ui/app/home/home_body.h"
 #include "ui/app/home/home_panels.h"
@@ -99,11 +100,12 @@ TEST_F(HomeCalendarTest, MemosArriveRightAfterTheFirstFrame) {
     PlannerHomePage fresh(env());
     fresh.resize(1400, 900);
     HomePanels* freshPanels = HomePanels::install(fresh, env());
-    EXPECT_FALSE(freshPanels->calendar()->memos().isLoaded());
-    EXPECT_TRUE(freshPanels->calendar()->memosByDay().empty());
+    MonthViewModel& month = freshPanels->month();
+    EXPECT_FALSE(month.memos().isLoaded());
+    EXPECT_TRUE(month.memosOn(QDate(2025, 3, 12)).empty());
     fresh.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !freshPanels->calendar()->memosByDay().empty(); }));
-    EXPECT_EQ(freshPanels->calendar()->memosByDay().at("2025-03-12").front().text, "Dentist");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !month.memosOn(QDate(2025, 3, 12)).empty(); }));
+    EXPECT_EQ(month.memosOn(QDate(2025, 3, 12)).front().text, "Dentist");
 }
 
 // At the program's start the quest panel and the memo pad follow the page's first frame. Before it

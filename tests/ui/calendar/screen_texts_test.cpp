@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "state/month_view_model.h"
 #include "state/todo_quest_provider.h"
 #include "ui/calendar/calendar_widget.h"
 #include "ui/calendar/ui_planner_fixture.h"
@@ -31,7 +32,8 @@ protected:
 // The calendar, memo pad and quest panel follow a change of language on screen; the management
 // dialog, made anew each time it opens, is made after the change.
 TEST_F(ScreenTextsTest, EveryScreenFollowsTheInstalledLanguage) {
-    CalendarWidget calendar(env());
+    MonthViewModel month(env());
+    CalendarWidget calendar(month);
     MemoPad pad(env());
     TodoQuestProvider quests(env());
     quests.setUser(std::nullopt);

@@ -3,6 +3,7 @@
 #include <QShortcut>
 
 #include "state/auth_provider.h"
+#include "state/month_view_model.h"
 #include "state/todo_quest_provider.h"
 #include "ui/app/planner_home_page.h"
 #include "ui/calendar/calendar_widget.h"
@@ -31,7 +32,8 @@ HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, Au
     }
 
     // The calendar shows the page's month and selected day; the page hears of taps and swipes.
-    auto* calendar = new CalendarWidget(environment, nullptr, /*memosAfterFirstFrame=*/true);
+    m_month = new MonthViewModel(environment, this, CalendarMemosProvider::FirstLoad::Later);
+    auto* calendar = new CalendarWidget(*m_month);
     calendar->setFocusedDay(page.focusedDay());
     calendar->setSelectedDay(page.selectedDay());
     connect(calendar, &CalendarWidget::daySelected, &page, &PlannerHomePage::selectDay);
@@ -44,7 +46,7 @@ HomePanels::HomePanels(PlannerHomePage& page, PlannerEnvironment environment, Au
     // Ctrl+N: a new memo on the selected day.
     auto* newMemo = new QShortcut(QKeySequence::New, &page);
     connect(newMemo, &QShortcut::activated, calendar,
-            [calendar, &page] { calendar->_showQuickMemoPopup(page.selectedDay()); });
+            [calendar, &page] { calendar->showQuickMemoPopup(page.selectedDay()); });
 
     if (timing == Timing::AfterFirstFrame) {
         QPointer<HomePanels> self(this);

@@ -11,12 +11,14 @@ namespace lumaplan {
 class AuthProvider;
 class CalendarWidget;
 class MemoPad;
+class MonthViewModel;
 class PlannerHomePage;
 class TodoQuestProvider;
 class WeeklyQuestPanel;
 
 // The views that fill the home page's regions, plugged in and wired to the page:
-// - the month calendar in the calendar area: a tapped day becomes the page's selected day, a swipe
+// - the month calendar in the calendar area, drawing the panels' month model (memos read after the
+//   page's first frame): a tapped day becomes the page's selected day, a swipe
 //   moves the page's month, and the month header's arrows, title and today button move the calendar
 //   (page → focusedDayChanged / selectedDayChanged → calendar);
 // - the weekly quest panel above the to-do list, following the selected day; its quest button opens
@@ -42,6 +44,7 @@ public:
     ~HomePanels() override;
 
     CalendarWidget* calendar() const { return m_calendar; }
+    MonthViewModel& month() const { return *m_month; }
     // Null until built (see Timing).
     MemoPad* memoPad() const { return m_memoPad; }
     WeeklyQuestPanel* questPanel() const { return m_questPanel; }
@@ -61,6 +64,7 @@ private:
     QPointer<AuthProvider> m_auth;
     std::unique_ptr<TodoQuestProvider> m_ownQuests;
     TodoQuestProvider* m_quests = nullptr;
+    MonthViewModel* m_month = nullptr;  // a child
     // Owned by the page's regions.
     CalendarWidget* m_calendar = nullptr;
     MemoPad* m_memoPad = nullptr;
