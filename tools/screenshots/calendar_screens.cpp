@@ -10,6 +10,7 @@
 #include "planner/recurring_service.h"
 #include "planner/storage_service.h"
 #include "screen_registry.h"
+#include "state/month_days_provider.h"
 #include "state/todo_quest_provider.h"
 #include "ui/app/home/home_panels.h"
 #include "ui/app/planner_home_page.h"
@@ -150,12 +151,18 @@ const ScreenRegistry::Registration sideSheet{
                     settle(CalendarWidget::kSheetSlideMs + 300);
                 }}};
 
+// What the calendar dialogs edit through, over the process-wide stores the screens are seeded in (it
+// lives as long as the tool).
+MonthDaysProvider& calendarDays() {
+    static MonthDaysProvider* days = new MonthDaysProvider(PlannerEnvironment{});
+    return *days;
+}
+
 const ScreenRegistry::Registration recurringDialog{
     ScreenMaker{"recurring-dialog",
                 [](const ScreenContext&) -> std::unique_ptr<QWidget> {
                     seedCalendarWorld();
-                    auto dialog = std::make_unique<RecurringEventDialog>(RecurringService::instance(),
-                                                                         defaultClock(), std::nullopt);
+                    auto dialog = std::make_unique<RecurringEventDialog>(calendarDays(), std::nullopt);
                     dialog->setTitleText(QStringLiteral("독서 모임"));
                     dialog->toggleSelection(QStringLiteral("WE"));
                     dialog->toggleSelection(QStringLiteral("SA"));
@@ -163,18 +170,18 @@ const ScreenRegistry::Registration recurringDialog{
                 },
                 {}}};
 
-const ScreenRegistry::Registration recurringEdit{ScreenMaker{
-    "recurring-edit",
-    [](const ScreenContext&) -> std::unique_ptr<QWidget> {
-        seedCalendarWorld();
-        const std::vector<RecurringEvent> events = RecurringService::instance().getEvents();
-        std::optional<RecurringEvent> lunar;
-        for (const RecurringEvent& event : events)
-            if (event.isLunar)
-                lunar = event;
-        return std::make_unique<RecurringEventDialog>(RecurringService::instance(), defaultClock(), lunar);
-    },
-    {}}};
+const ScreenRegistry::Registration recurringEdit{
+    ScreenMaker{"recurring-edit",
+                [](const ScreenContext&) -> std::unique_ptr<QWidget> {
+                    seedCalendarWorld();
+                    const std::vector<RecurringEvent> events = RecurringService::instance().getEvents();
+                    std::optional<RecurringEvent> lunar;
+                    for (const RecurringEvent& event : events)
+                        if (event.isLunar)
+                            lunar = event;
+                    return std::make_unique<RecurringEventDialog>(calendarDays(), lunar);
+                },
+                {}}};
 
 const ScreenRegistry::Registration holidayDialog{
     ScreenMaker{"holiday-dialog",
@@ -186,7 +193,7 @@ const ScreenRegistry::Registration holidayDialog{
                     extra.color = "#FF0000";
                     extra.date = DateTime::local(2025, 5, 2);
                     holidays.addHoliday(extra);
-                    auto dialog = std::make_unique<CustomHolidayDialog>(holidays);
+                    auto dialog = std::make_unique<CustomHolidayDialog>(calendarDays());
                     dialog->setCustomHolidays(holidays.loadCustomHolidays());
                     dialog->setName(QStringLiteral("개교기념일"));
                     return dialog;
