@@ -1,8 +1,9 @@
 #include "core/records/record_rules.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "core/date_time.h"
+#include "core/memo/memo_days.h"
 #include "core/quests/todo_quest_progress.h"
 #include "core/quests/weekly_quest.h"
 #include "core/quests/weekly_quest_progress.h"
@@ -19,17 +20,6 @@
 namespace lumaplan::RecordRules {
 
 namespace {
-
-// The whole text as a number of at most `digits` digits (exactly `digits` when `exact`).
-std::optional<int> number(std::string_view text, std::size_t digits, bool exact) {
-    if (text.empty() || text.size() > digits || (exact && text.size() != digits))
-        return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 std::optional<std::string> idProblem(const char* field, const std::string& id) {
     if (id.empty())
@@ -64,20 +54,12 @@ std::optional<DateTime> dayOf(int year, int month, int day) {
 }
 
 std::optional<DateTime> dayOfDateKey(std::string_view key) {
-    const std::size_t first = key.find('-');
-    const std::size_t second = first == std::string_view::npos ? first : key.find('-', first + 1);
-    if (second == std::string_view::npos)
+    // The screens' reading, then only the form dateKey() writes: no spaces, signs or missing zeros.
+    const std::optional<std::int64_t> day = MemoDays::readDateKey(key);
+    if (!day || MemoDays::keyOfDay(*day) != key)
         return std::nullopt;
-    const auto year = number(key.substr(0, first), 4, false);
-    const auto month = number(key.substr(first + 1, second - first - 1), 2, true);
-    const auto day = number(key.substr(second + 1), 2, true);
-    if (!year || !month || !day)
-        return std::nullopt;
-    const std::optional<DateTime> value = dayOf(*year, *month, *day);
-    // Only the form dateKey() writes: no leading zeros beyond it, no sign.
-    if (!value || dateKey(*value) != key)
-        return std::nullopt;
-    return value;
+    const CivilDay civil = civilFromDays(*day);
+    return dayOf(static_cast<int>(civil.year), civil.month, civil.day);
 }
 
 int lastMemoYear(int firstYear) {
