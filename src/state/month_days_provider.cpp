@@ -138,11 +138,6 @@ void MonthDaysProvider::clearCustomHolidays() {
     _editHolidays([&] { m_holidays.clearCustomHolidays(); });
 }
 
-std::vector<RecurringEvent> MonthDaysProvider::storedRecurringEvents() {
-    m_recurring.init();
-    return m_recurring.getEvents();
-}
-
 void MonthDaysProvider::saveRecurringEvent(const RecurringService::EventInfo& info) {
     _editRecurring([&] { m_recurring.addEventWithInfo(info); });
 }

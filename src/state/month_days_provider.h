@@ -61,8 +61,6 @@ public:
     void removeHoliday(const QDate& day);
     void clearCustomHolidays();
 
-    // The stored recurring events as the editor lists them (read now).
-    std::vector<RecurringEvent> storedRecurringEvents();
     // Adds an event, or replaces the one with the info's id.
     void saveRecurringEvent(const RecurringService::EventInfo& info);
     void removeRecurringEvent(const RecurringEvent& event);

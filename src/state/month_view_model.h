@@ -16,6 +16,7 @@
 
 namespace lumaplan {
 
+class Clock;
 class LunarMonthCache;
 class MonthDaysProvider;
 
@@ -51,6 +52,7 @@ public:
         CalendarMemosProvider::FirstLoad firstLoad = CalendarMemosProvider::FirstLoad::Now);
     ~MonthViewModel() override;
 
+    const Clock& clock() const { return m_env.time(); }
     QDate today() const;
     QDate focusedDay() const { return m_focused; }
     // A day of another month pages there (cellsChanged).

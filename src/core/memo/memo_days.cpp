@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/date_time.h"
+#include "core/records/record_json.h"
 #include "core/records/record_rules.h"
 #include "core/time_text.h"
 
@@ -11,21 +12,10 @@ namespace lumaplan::MemoDays {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // One part of a date key: an optional "+" and decimal digits, spaces around allowed.
-std::optional<int> part(std::string_view text) {
-    text = trim(text);
+std::optional<int> part(std::string_view untrimmed) {
+    const std::string kept = record_json::trimmed(untrimmed);
+    std::string_view text = kept;
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty() || text.size() > 9)
@@ -57,8 +47,9 @@ void order(MemosByDay& byDay, Order order) {
 
 }  // namespace
 
-std::optional<std::int64_t> readDateKey(std::string_view text) {
-    text = trim(text);
+std::optional<std::int64_t> readDateKey(std::string_view untrimmed) {
+    const std::string kept = record_json::trimmed(untrimmed);
+    const std::string_view text = kept;
     const std::size_t first = text.find('-');
     const std::size_t second = first == std::string_view::npos ? first : text.find('-', first + 1);
     if (second == std::string_view::npos || text.find('-', second + 1) != std::string_view::npos)
@@ -84,7 +75,8 @@ std::string keyOfDay(std::int64_t day) {
 std::optional<DaySpan> daysOf(const CalendarMemo& memo, std::string_view fallbackStartKey) {
     if (memo.deleted)
         return std::nullopt;
-    const std::string_view startKey = trim(memo.dateKey ? std::string_view(*memo.dateKey) : fallbackStartKey);
+    const std::string startKey =
+        record_json::trimmed(memo.dateKey ? std::string_view(*memo.dateKey) : fallbackStartKey);
     if (startKey.empty())
         return std::nullopt;
     const std::optional<std::int64_t> start = readDateKey(startKey);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/records/record_json.h"
+
 namespace lumaplan {
 
 namespace {
@@ -49,10 +51,6 @@ std::optional<std::uint64_t> parseInteger(std::string_view text) {
     return negative ? ~value + 1 : value;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 // One to sixteen hexadecimal digits and nothing else.
 std::optional<std::uint64_t> hexNumber(std::string_view digits) {
     if (digits.empty() || digits.size() > 16)
@@ -91,11 +89,8 @@ std::optional<std::uint32_t> ColorCategory::readMemoColor(std::string_view text)
         return std::nullopt;
     std::string replaced(text);
     replaced.replace(hash, 1, "0xff");
-    std::string_view value = replaced;
-    while (!value.empty() && isSpace(value.front()))
-        value.remove_prefix(1);
-    while (!value.empty() && isSpace(value.back()))
-        value.remove_suffix(1);
+    const std::string kept = record_json::trimmed(replaced);
+    const std::string_view value = kept;
     if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
         return std::nullopt;
     const auto number = hexNumber(value.substr(2));

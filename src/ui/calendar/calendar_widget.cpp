@@ -15,7 +15,6 @@
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "core/time_text.h"
 #include "state/calendar_memos_provider.h"
 #include "state/month_days_provider.h"
 #include "state/month_view_model.h"
@@ -240,7 +239,7 @@ void CalendarWidget::resizeEvent(QResizeEvent* event) {
 void CalendarWidget::onDayClicked(const QDate& day) {
     if (!m_model.isInFocusedMonth(day))
         return;
-    const std::int64_t now = m_model.days().clock().nowMicroseconds();
+    const std::int64_t now = m_model.clock().nowMicroseconds();
     const bool isDouble =
         m_lastClickDay == day && m_lastClickMicros && (now - *m_lastClickMicros) <= kDoubleClickMs * 1000;
     m_lastClickDay = day;

@@ -380,7 +380,7 @@ void RecurringEventDialog::_rebuildList() {
     }
     std::vector<RecurringEvent> events;
     try {
-        events = m_days.storedRecurringEvents();
+        events = m_days.recurringEvents();
     } catch (const std::exception& e) {
         logLine(std::string("[RecurringEventDialog] list failed: ") + e.what());
     }
