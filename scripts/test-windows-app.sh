@@ -18,18 +18,9 @@ fi
 build=$(mkdir -p "${1:-build}" && cd "${1:-build}" && pwd)
 out=$build/windows-app
 mkdir -p "$out"
-passed=0
-failed=0
-check() {
-  local label=$1
-  shift
-  if "$@"; then echo "PASS $label"; passed=$((passed + 1)); else echo "FAIL $label"; failed=$((failed + 1)); fi
-}
-finish() {
-  echo "windows-app: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
-  exit $?
-}
+suite=windows-app
+# shellcheck source=scripts/lib/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/checks.sh"
 
 for tool in wine wineserver makensis Xvfb xdotool import timeout; do
   command -v "$tool" >/dev/null 2>&1 || { echo "FAIL $tool is missing (scripts/install-deps.sh)"; failed=1; finish; }

@@ -18,18 +18,9 @@ for tool in makensis wine wineserver timeout; do
   fi
 done
 
-passed=0
-failed=0
-check() {
-  local label=$1
-  shift
-  if "$@"; then echo "PASS $label"; passed=$((passed + 1)); else echo "FAIL $label"; failed=$((failed + 1)); fi
-}
-finish() {
-  echo "windows-installer: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
-  exit $?
-}
+suite=windows-installer
+# shellcheck source=scripts/lib/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/checks.sh"
 
 # Stand-ins for what windeployqt leaves in the stage folder: the programs, startup.dll, a Qt plugin.
 for name in lumaplan.exe lumaplan-cli.exe startup.dll Qt6Core.dll platforms/qwindows.dll; do
